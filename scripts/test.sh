@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the benchmarks once (short), and the
+# project-file fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+jobs="$(nproc)"
+
+echo "== build and test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+
+echo "== sanitizers"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVS_SANITIZE=ON -DVS_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
+
+echo "== benchmarks (short)"
+for b in build/bench_*; do
+  [ -x "$b" ] || continue
+  "$b" --benchmark_min_time=0.05 >/dev/null || { echo "benchmark $b failed"; exit 1; }
+done
+
+if [ -x scripts/fuzz.sh ]; then
+  echo "== fuzz"
+  FUZZ_SECONDS="${FUZZ_SECONDS:-60}" ./scripts/fuzz.sh
+fi
+echo "== all tests passed"

@@ -1,0 +1,87 @@
+#include "platform/xml/XmlNode.h"
+
+#include <pugixml.hpp>
+
+#include "platform/core/Log.h"
+
+namespace vs {
+
+XmlNode::~XmlNode() {
+  std::vector<std::shared_ptr<XmlNode>> pending;
+  pending.swap(child);
+  while (!pending.empty()) {
+    std::shared_ptr<XmlNode> n = std::move(pending.back());
+    pending.pop_back();
+    if (n && n.use_count() == 1)
+      for (auto& c : n->child) pending.push_back(std::move(c));
+  }
+}
+
+const std::string* XmlNode::property(std::string_view key) const {
+  for (const auto& [k, v] : properties)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+const XmlNode* XmlNode::childAt(std::size_t oneBased) const {
+  if (oneBased == 0 || oneBased > child.size()) return nullptr;
+  return child[oneBased - 1].get();
+}
+
+namespace {
+
+// Iterative copy: a deeply nested file must not exhaust the stack.
+XmlNodePtr convert(const pugi::xml_node& rootEl) {
+  auto root = std::make_shared<XmlNode>();
+  std::vector<std::pair<pugi::xml_node, XmlNode*>> work{{rootEl, root.get()}};
+  while (!work.empty()) {
+    auto [el, out] = work.back();
+    work.pop_back();
+    out->name = el.name();
+    for (const auto& a : el.attributes()) out->properties.emplace_back(a.name(), a.value());
+    for (const auto& c : el.children()) {
+      if (c.type() == pugi::node_element) {
+        out->child.push_back(std::make_shared<XmlNode>());
+        work.emplace_back(c, out->child.back().get());
+      } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+        out->value += c.value();
+      }
+    }
+  }
+  return root;
+}
+
+XmlNodePtr finish(const pugi::xml_document& doc, const pugi::xml_parse_result& r, Log& log,
+                  const std::string& what) {
+  if (!r) {
+    log.print("XML error in " + what + ": " + r.description() + " at offset " +
+              std::to_string(r.offset));
+    return nullptr;
+  }
+  pugi::xml_node el = doc.document_element();
+  if (!el) {
+    log.print("XML error in " + what + ": no root element");
+    return nullptr;
+  }
+  return convert(el);
+}
+
+}  // namespace
+
+XmlNodePtr loadXmlFile(const std::string& path, Log& log) {
+  pugi::xml_document doc;
+  pugi::xml_parse_result r = doc.load_file(path.c_str());
+  if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error) {
+    log.print("XML error: cannot read " + path);
+    return nullptr;
+  }
+  return finish(doc, r, log, path);
+}
+
+XmlNodePtr parseXmlText(std::string_view text, Log& log, const std::string& what) {
+  pugi::xml_document doc;
+  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size());
+  return finish(doc, r, log, what);
+}
+
+}  // namespace vs
