@@ -1,2 +1,106 @@
-// The program: wired up with the app shell as it lands.
-int main() { return 0; }
+// vorstel-simulator: the app in a desktop window, or headless on a virtual clock from a script.
+//   vorstel-simulator [device options] [--headless --script FILE] [--dump-project FILE]
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/device/DeviceOptions.h"
+#include "platform/render/DesktopInput.h"
+#include "platform/render/WindowRenderer.h"
+#include "runtime/DumpProject.h"
+#include "shell/App.h"
+#include "shell/HeadlessDriver.h"
+
+namespace {
+
+// The folder holding ui/: beside the working directory when run from the source tree, else
+// the tree the program was built from.
+std::string findResourceDir() {
+  if (const char* env = std::getenv("VS_RESOURCE_DIR"); env && *env) return env;
+  if (std::filesystem::exists("ui/loadingSS.png")) return ".";
+  return VS_SOURCE_DIR;
+}
+
+int usage(const std::string& why) {
+  std::cerr << "vorstel-simulator: " << why << "\n"
+            << "usage: vorstel-simulator [--settings FILE] [--data-dir DIR] [--platform NAME]\n"
+            << "         [--model NAME] [--pixels WxH] [--language XX] [--connection TYPE]\n"
+            << "         [--headless --script FILE] [--dump-project FILE]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vs::DeviceOptions dev = vs::parseDeviceOptions(argc, argv);
+  if (!dev.ok()) return usage(dev.error);
+
+  bool headless = false;
+  std::string script, dumpProject;
+  for (std::size_t i = 0; i < dev.rest.size(); ++i) {
+    const std::string& arg = dev.rest[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= dev.rest.size()) return false;
+      into = dev.rest[++i];
+      return true;
+    };
+    if (arg == "--headless") {
+      headless = true;
+    } else if (arg == "--script") {
+      if (!value(script)) return usage("--script needs a file");
+    } else if (arg == "--dump-project") {
+      if (!value(dumpProject)) return usage("--dump-project needs a file");
+    } else {
+      return usage("unknown argument " + arg);
+    }
+  }
+
+  if (!dumpProject.empty()) {
+    vs::Log log;
+    return vs::dumpProjectMain(dumpProject, std::cout, log);
+  }
+
+  vs::AppOptions opts;
+  opts.profile = dev.profile;
+  opts.dataDir = dev.dataDir;
+  opts.resourceDir = findResourceDir();
+  if (dev.settingsFile) {
+    std::string error;
+    if (!opts.settings.loadFile(*dev.settingsFile, error)) {
+      std::cerr << "vorstel-simulator: " << error << "\n";
+      return 2;
+    }
+  }
+
+  if (headless) {
+    if (script.empty()) return usage("--headless needs --script FILE");
+    std::ifstream in(script);
+    if (!in) return usage("cannot read the script " + script);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    opts.virtualClock = true;
+    vs::App app(std::move(opts));
+    app.boot();
+    return vs::runScript(app, in, std::cout);
+  }
+
+  opts.virtualClock = false;
+  vs::App app(std::move(opts));
+  vs::WindowRenderer window(*app.stage, "Vorstel Simulator",
+                            vs::parseScaleMode(app.content.scale));
+  if (!window.ok()) {
+    std::cerr << "vorstel-simulator: cannot open a window: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  app.popups->setSystemOpener(true);
+  vs::DesktopInput desktop(*app.input, *app.stage, [&] { return window.viewport(); });
+  desktop.setQuitCallback([&] { app.loop->quit(); });
+  app.loop->addHook(vs::Loop::Stage::Input, [&] { desktop.pollAll(); });
+  app.loop->addHook(vs::Loop::Stage::Draw, [&] { window.render(); });
+  app.boot();
+  app.loop->run();
+  return 0;
+}

@@ -3,6 +3,7 @@
 // The factory (Stage::newImage / newImageRect, or Image::load) gives nullptr and writes a
 // console line when the file is missing or unreadable.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/DisplayObject.h"

@@ -4,6 +4,7 @@
 // font cannot be opened) it is estimated as 0.6 x size per character by 1.2 x size per line.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/DisplayObject.h"
 

@@ -6,6 +6,9 @@
 // Three kinds of boxes live apart: the app's own boxes ("infoBox"), the protected boxes
 // ("loginBox", encrypted at rest) and the per-game boxes (named after a project), so that no
 // game name can reach the app's boxes.
+//
+// A Box is a copy of one box's contents: changes stay in it until `save()`. The store must
+// outlive the boxes it opened.
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +27,7 @@ class Box {
  public:
   // The stored value, or nothing (monostate) when the key is not in the box.
   Value retrieve(const std::string& key) const;
+  // Keeps the key's place when it is already in the box. Storing nothing removes the key.
   void store(const std::string& key, const Value& value);
   // Writes the whole box in one transaction. False (with a console line) when it failed.
   bool save();
@@ -34,7 +38,8 @@ class Box {
 
  private:
   friend class BoxStore;
-  Box(class BoxStore& store, BoxKind kind, std::string name) : store_(&store), kind_(kind), name_(std::move(name)) {}
+  Box(class BoxStore& store, BoxKind kind, std::string name)
+      : store_(&store), kind_(kind), name_(std::move(name)) {}
   class BoxStore* store_;
   BoxKind kind_;
   std::string name_;
@@ -51,11 +56,14 @@ class BoxStore {
   BoxStore(const BoxStore&) = delete;
   BoxStore& operator=(const BoxStore&) = delete;
 
-  // An empty box when none was saved under that name.
+  // An empty box when none was saved under that name, or when a protected box cannot be
+  // decrypted (a missing or damaged key; the console says so).
   Box open(BoxKind kind, const std::string& name);
   // Removes a box by name; true when there was one.
   bool remove(BoxKind kind, const std::string& name);
+  // True when the store runs in memory because its file could not be used.
   bool damaged() const { return damaged_; }
+  const std::string& databasePath() const;
 
  private:
   friend class Box;

@@ -1,0 +1,49 @@
+#pragma once
+// Installed fonts, read once through fontconfig: family names ("Roboto", "DejaVu Sans"),
+// full names ("Roboto Regular") and PostScript names ("Roboto-Regular") all resolve to a
+// TTF file. Names that are not installed resolve to the system font (Roboto when installed,
+// else DejaVu Sans). Also holds the SDL_ttf fonts opened for measuring and drawing, by file
+// and size, so every user shares one cache.
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace vs {
+
+class Fonts {
+ public:
+  Fonts();
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  // Every installed name (family, full and PostScript names), sorted, without duplicates.
+  const std::vector<std::string>& names();
+  // Exact match against names() (the getFontName test of Part 1.105).
+  bool hasFont(const std::string& name);
+  // The name getFontName gives: name when installed, else systemFont().
+  std::string fontName(const std::string& name);
+  // The platform's default font name.
+  std::string systemFont();
+  // The TTF path for a name; the system font's file for an unknown name; empty only when
+  // no font at all can be found.
+  std::string fontFile(const std::string& name);
+
+  // An SDL_ttf font of the file at a pixel size (rounded, at least 1); nullptr when it cannot
+  // be opened. Owned by this cache.
+  TTF_Font* open(const std::string& file, double size);
+
+ private:
+  void load();
+  bool loaded_ = false;
+  std::vector<std::string> names_;
+  std::map<std::string, std::string> files_;  // name -> file
+  std::string systemName_, systemFile_;
+  std::map<std::pair<std::string, int>, TTF_Font*> open_;
+};
+
+}  // namespace vs

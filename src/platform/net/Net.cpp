@@ -1,0 +1,449 @@
+#include "platform/net/Net.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/core/Log.h"
+#include "platform/core/Loop.h"
+#include "platform/net/Url.h"
+
+namespace vs {
+
+namespace {
+
+struct CurlGlobal {
+  CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+  ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+void ensureCurl() { static CurlGlobal global; }
+
+std::string baseName(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string dirName(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool endsWithNoCase(const std::string& s, std::string_view suffix) {
+  if (s.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char a = s[s.size() - suffix.size() + i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (a != suffix[i]) return false;
+  }
+  return true;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char a = s[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (a != prefix[i]) return false;
+  }
+  return true;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
+  for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+}
+
+// One request or download in flight.
+struct Transfer {
+  RequestId id = 0;
+  bool isDownload = false;
+  bool isHead = false;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  std::string url;
+  std::string logUrl;
+  std::string method;
+  NetListener listener;
+  std::string dest, temp;
+  FILE* file = nullptr;
+  std::string response;
+  std::size_t maxBytes = 0;
+  curl_off_t received = 0;
+  curl_off_t reported = 0;
+  // Real time of the last byte received (or of the start): curl works in real time.
+  std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+  bool began = false;
+  bool done = false;
+  bool stalled = false;
+  bool writeFailed = false;
+  bool tooLarge = false;
+  CURLcode result = CURLE_OK;
+  std::string earlyError;
+  char errbuf[CURL_ERROR_SIZE] = {};
+};
+
+size_t onData(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t bytes = size * n;
+  if (t->file) {
+    if (std::fwrite(data, 1, bytes, t->file) != bytes) {
+      t->writeFailed = true;
+      return 0;
+    }
+  } else {
+    if (t->response.size() + bytes > t->maxBytes) {
+      t->tooLarge = true;
+      return 0;
+    }
+    t->response.append(data, bytes);
+  }
+  t->received += static_cast<curl_off_t>(bytes);
+  t->lastActivity = std::chrono::steady_clock::now();
+  return bytes;
+}
+
+}  // namespace
+
+struct Net::Impl {
+  Log& log;
+  NetOptions opt;
+  CURLM* multi = nullptr;
+  std::map<RequestId, std::unique_ptr<Transfer>> transfers;
+  RequestId next = 1;
+  std::function<Connection()> connection;
+
+  Impl(Log& l, NetOptions o) : log(l), opt(std::move(o)) {
+    ensureCurl();
+    multi = curl_multi_init();
+    // A game sync starts a download per file at once; keep the load on one server polite.
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
+  }
+
+  ~Impl() {
+    for (auto& [id, t] : transfers) discard(*t);
+    transfers.clear();
+    curl_multi_cleanup(multi);
+  }
+
+  // Frees a transfer's handles and drops its temporary file.
+  void discard(Transfer& t) {
+    if (t.easy) {
+      curl_multi_remove_handle(multi, t.easy);
+      curl_easy_cleanup(t.easy);
+      t.easy = nullptr;
+    }
+    if (t.headerList) curl_slist_free_all(t.headerList), t.headerList = nullptr;
+    if (t.file) std::fclose(t.file), t.file = nullptr;
+    if (!t.temp.empty()) ::unlink(t.temp.c_str()), t.temp.clear();
+  }
+
+  RequestId start(std::unique_ptr<Transfer> t, const RequestParams& params) {
+    const RequestId id = next++;
+    t->id = id;
+    t->logUrl = urlForLog(t->url);
+    Transfer& tr = *t;
+    transfers.emplace(id, std::move(t));
+
+    const std::string scheme = urlScheme(tr.url);
+    if (scheme != "http" && scheme != "https") {
+      tr.earlyError = "only http and https addresses are allowed";
+      tr.done = true;
+      return id;
+    }
+    if (tr.isDownload) {
+      std::string pattern = dirName(tr.dest) + "/." + baseName(tr.dest) + ".part-XXXXXX";
+      int fd = ::mkstemp(pattern.data());
+      if (fd < 0) {
+        tr.earlyError = "cannot create a temporary file beside the destination";
+        tr.done = true;
+        return id;
+      }
+      tr.temp = pattern;
+      tr.file = ::fdopen(fd, "wb");
+      if (!tr.file) {
+        ::close(fd);
+        tr.earlyError = "cannot open a temporary file beside the destination";
+        tr.done = true;
+        return id;
+      }
+    }
+
+    CURL* e = curl_easy_init();
+    tr.easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, tr.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &tr);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onData);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &tr);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, tr.errbuf);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "VorstelSimulator");
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, opt.maxRedirects);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, opt.connectTimeoutSeconds);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!opt.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, opt.caFile.c_str());
+
+    if (tr.method == "POST" || tr.method == "PUT") {
+      if (tr.method == "PUT") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(params.body.size()));
+      curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, params.body.c_str());
+    } else if (tr.method == "HEAD") {
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+      tr.isHead = true;
+    } else if (tr.method != "GET") {
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, tr.method.c_str());
+    }
+    for (const auto& [name, value] : params.headers)
+      tr.headerList = curl_slist_append(tr.headerList, (name + ": " + value).c_str());
+    if (tr.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, tr.headerList);
+
+    if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+      curl_easy_cleanup(e);
+      tr.easy = nullptr;
+      tr.earlyError = "the transfer could not be started";
+      tr.done = true;
+    }
+    return id;
+  }
+
+  std::string reasonOf(Transfer& t) const {
+    if (!t.earlyError.empty()) return t.earlyError;
+    if (t.writeFailed) return "cannot write the file";
+    if (t.tooLarge) return "reply larger than " + std::to_string(opt.maxResponseBytes) + " bytes";
+    if (t.stalled)
+      return "stalled: nothing received for " + std::to_string(opt.stallSeconds) + " s";
+    if (t.result == CURLE_UNSUPPORTED_PROTOCOL) return "only http and https addresses are allowed";
+    std::string text = t.errbuf[0] ? std::string(t.errbuf) : curl_easy_strerror(t.result);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    // curl may quote the address; keep its query out of the console.
+    replaceAll(text, t.url, t.logUrl);
+    auto q = t.url.find_first_of("?#");
+    if (q != std::string::npos) replaceAll(text, t.url.substr(q), "");
+    return text;
+  }
+
+  // Ends a finished transfer: decides success, moves a download into place or drops it,
+  // and writes the console line of a failure.
+  NetEvent finish(Transfer& t) {
+    NetEvent ev;
+    ev.requestId = t.id;
+    ev.phase = "ended";
+    std::string reason;
+    long status = 0;
+    if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    ev.status = status;
+    ev.bytesTransferred = static_cast<double>(t.received);
+
+    if (!t.earlyError.empty() || t.result != CURLE_OK) {
+      reason = reasonOf(t);
+    } else if (status < 200 || status > 299) {
+      reason = "HTTP " + std::to_string(status);
+    } else {
+      curl_off_t length = -1;
+      curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      if (length >= 0) ev.bytesEstimated = static_cast<double>(length);
+      if (!t.isHead && length >= 0 && length != t.received) {
+        reason = "truncated: " + std::to_string(t.received) + " of " + std::to_string(length) +
+                 " bytes";
+      } else if (t.isDownload) {
+        // An HTML page where a game file was expected is a portal or error page sent with
+        // 200; saving it would replace a good file with junk.
+        const char* type = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type);
+        if (type && startsWithNoCase(type, "text/html") && !endsWithNoCase(t.dest, ".html") &&
+            !endsWithNoCase(t.dest, ".htm"))
+          reason = "the server sent an HTML page";
+      }
+    }
+
+    if (t.isDownload && reason.empty()) {
+      bool ok = std::fflush(t.file) == 0;
+      ok = std::fclose(t.file) == 0 && ok;
+      t.file = nullptr;
+      if (!ok) {
+        reason = "cannot write the file";
+      } else if (std::rename(t.temp.c_str(), t.dest.c_str()) != 0) {
+        reason = "cannot move the file into place";
+      } else {
+        t.temp.clear();
+        ev.response = t.dest;
+        if (ev.bytesEstimated == 0) ev.bytesEstimated = ev.bytesTransferred;
+      }
+    } else if (!t.isDownload) {
+      ev.response = std::move(t.response);
+    }
+
+    if (!reason.empty()) {
+      ev.isError = true;
+      ev.errorText = reason;
+      if (t.isDownload) {
+        ev.response.clear();
+        log.print("Network error: " + baseName(t.dest) + " not downloaded (" + reason +
+                  ") from " + t.logUrl);
+      } else {
+        log.print("Network error: " + t.method + " " + t.logUrl + " failed (" + reason + ")");
+      }
+    }
+    discard(t);
+    return ev;
+  }
+
+  void poll() {
+    if (transfers.empty()) return;
+    bool running = false, due = false;
+    for (auto& [id, t] : transfers) {
+      if (t->done) due = true;
+      else running = true;
+    }
+    if (opt.pollWaitMs > 0 && running && !due)
+      curl_multi_poll(multi, nullptr, 0, opt.pollWaitMs, nullptr);
+    int stillRunning = 0;
+    if (running) curl_multi_perform(multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &queued)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      Transfer* t = nullptr;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+      if (!t) continue;
+      t->done = true;
+      t->result = m->data.result;
+    }
+    // Our own stall watch rather than curl's low-speed check: curl averages over a window,
+    // so after a fast start it would wait several seconds longer than the limit.
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& [id, t] : transfers) {
+      if (t->done || !t->easy) continue;
+      // A transfer still waiting for a connection slot (or connecting, which the connect
+      // timeout limits) has not stalled yet.
+      curl_off_t pretransfer = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+      if (pretransfer == 0) {
+        t->lastActivity = now;
+        continue;
+      }
+      if (now - t->lastActivity > std::chrono::seconds(opt.stallSeconds)) {
+        t->done = true;
+        t->stalled = true;
+        t->result = CURLE_OPERATION_TIMEDOUT;
+      }
+    }
+
+    struct Due {
+      RequestId id;
+      NetEvent ev;
+      bool ended;
+    };
+    std::vector<Due> events;
+    for (auto& [id, t] : transfers) {
+      if (t->isDownload && t->easy) {
+        if (!t->began) {
+          t->began = true;
+          NetEvent ev;
+          ev.requestId = id;
+          ev.phase = "began";
+          events.push_back({id, std::move(ev), false});
+        }
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (t->received > t->reported && status >= 200 && status <= 299) {
+          t->reported = t->received;
+          curl_off_t length = -1;
+          curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+          NetEvent ev;
+          ev.requestId = id;
+          ev.phase = "progress";
+          ev.bytesTransferred = static_cast<double>(t->received);
+          ev.bytesEstimated = length >= 0 ? static_cast<double>(length) : 0;
+          events.push_back({id, std::move(ev), false});
+        }
+      }
+      if (t->done) events.push_back({id, NetEvent{}, true});
+    }
+
+    // Listeners may cancel or start transfers; each event checks its transfer is still here.
+    for (auto& d : events) {
+      auto it = transfers.find(d.id);
+      if (it == transfers.end()) continue;
+      if (!d.ended) {
+        NetListener fn = it->second->listener;
+        if (fn) fn(d.ev);
+        continue;
+      }
+      std::unique_ptr<Transfer> t = std::move(it->second);
+      transfers.erase(it);
+      NetEvent ev = finish(*t);
+      if (t->listener) t->listener(ev);
+    }
+  }
+};
+
+Net::Net(Loop& loop, Log& log, NetOptions options)
+    : impl_(std::make_shared<Impl>(log, std::move(options))) {
+  std::weak_ptr<Impl> weak = impl_;
+  loop.addHook(Loop::Stage::Network, [weak] {
+    if (auto impl = weak.lock()) impl->poll();
+  });
+}
+
+Net::~Net() = default;
+
+RequestId Net::request(const std::string& method, const std::string& url, RequestParams params,
+                       NetListener listener) {
+  auto t = std::make_unique<Transfer>();
+  t->url = url;
+  t->method = method.empty() ? "GET" : method;
+  t->listener = std::move(listener);
+  t->maxBytes = impl_->opt.maxResponseBytes;
+  return impl_->start(std::move(t), params);
+}
+
+RequestId Net::download(const std::string& url, const std::string& destPath, NetListener listener,
+                        RequestParams params) {
+  auto t = std::make_unique<Transfer>();
+  t->url = url;
+  t->method = "GET";
+  t->isDownload = true;
+  t->dest = destPath;
+  t->listener = std::move(listener);
+  return impl_->start(std::move(t), params);
+}
+
+bool Net::cancel(RequestId id) {
+  auto it = impl_->transfers.find(id);
+  if (it == impl_->transfers.end()) return false;
+  std::unique_ptr<Transfer> t = std::move(it->second);
+  impl_->transfers.erase(it);
+  impl_->discard(*t);
+  return true;
+}
+
+bool Net::isActive(RequestId id) const { return impl_->transfers.count(id) != 0; }
+
+std::size_t Net::activeCount() const { return impl_->transfers.size(); }
+
+void Net::setConnectionSource(std::function<Connection()> source) {
+  impl_->connection = std::move(source);
+}
+
+Connection Net::connection() const {
+  return impl_->connection ? impl_->connection() : Connection::Wifi;
+}
+
+const NetOptions& Net::options() const { return impl_->opt; }
+
+void Net::setStallSeconds(long seconds) { impl_->opt.stallSeconds = seconds; }
+
+void Net::poll() { impl_->poll(); }
+
+}  // namespace vs

@@ -1,0 +1,60 @@
+#pragma once
+// What every class of the project model shares: fields that may hold no value, the
+// set_/get_ pair of a plain field, and the console dump between dashed rulers.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/core/Value.h"
+
+namespace vs {
+
+class Log;
+
+// A text or number field read from the project file; an absent attribute leaves it without a
+// value, which is not its default.
+using OptText = std::optional<std::string>;
+using OptNumber = std::optional<double>;
+
+// Declares a plain field with its default and its accessors: `set_<name>` stores the value
+// unchanged, `get_<name>` returns it. Expands to a private member `<name>_`.
+#define VS_MODEL_FIELD(Type, name, ...)                        \
+ public:                                                      \
+  const Type& get_##name() const { return name##_; }          \
+  void set_##name(Type value) { name##_ = std::move(value); } \
+                                                              \
+ private:                                                     \
+  Type name##_{__VA_ARGS__};
+
+// Writes one dump: a ruler and a title line, "name: value" lines, and a closing ruler when it
+// goes out of scope. Texts are quoted so that the empty text and no value ("nil") differ.
+class ModelDump {
+ public:
+  ModelDump(Log& log, std::string_view title);
+  ~ModelDump();
+  ModelDump(const ModelDump&) = delete;
+  ModelDump& operator=(const ModelDump&) = delete;
+
+  void field(std::string_view name, const OptText& v);
+  void field(std::string_view name, const std::string& v);
+  void field(std::string_view name, const char* v) { field(name, std::string(v)); }
+  void field(std::string_view name, const OptNumber& v);
+  void field(std::string_view name, double v);
+  void field(std::string_view name, bool v);
+  void field(std::string_view name, const Value& v);
+  // A field whose value must never reach the console: only whether it holds one is shown.
+  void secret(std::string_view name, const OptText& v);
+  // A line as it stands (list sizes, names of entries).
+  void line(std::string_view text);
+
+ private:
+  Log& log_;
+};
+
+inline constexpr std::string_view kDumpRuler = "----------------------------------------";
+
+// The dump's form of a value: a quoted text, a number's text form, true/false, or nil.
+std::string dumpText(const Value& v);
+
+}  // namespace vs

@@ -1,0 +1,22 @@
+#pragma once
+// What every screen module offers: its name and the pair that builds and removes it.
+#include <string>
+
+namespace vs {
+
+// Only the game screen reads these.
+struct ScreenParams {
+  std::string gamePath;
+  std::string from;
+};
+
+class ScreenModule {
+ public:
+  explicit ScreenModule(std::string name) : name(std::move(name)) {}
+  virtual ~ScreenModule() = default;
+  const std::string name;
+  virtual void screenIn(const ScreenParams& params = {}) = 0;
+  virtual void screenOut() = 0;
+};
+
+}  // namespace vs

@@ -1,0 +1,92 @@
+#include "shell/App.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "browsers/ScreenGames.h"
+#include "browsers/ScreenSimulator.h"
+#include "runtime/ScreenSimulatorGame.h"
+#include "screens/ScreenHowTo.h"
+#include "screens/ScreenUser.h"
+#include "shell/Main.h"
+
+namespace vs {
+
+namespace {
+App* gCurrent = nullptr;
+}
+
+App& app() {
+  if (!gCurrent) throw std::logic_error("no app is running");
+  return *gCurrent;
+}
+
+bool hasApp() { return gCurrent != nullptr; }
+
+App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
+  gCurrent = this;
+  if (options.quietLog) log.setSink(nullptr);
+  log.setCapture(options.captureLog);
+  loop = options.virtualClock ? Loop::makeVirtual() : Loop::makeReal();
+
+  // The content configuration holds before any app code runs.
+  content = chooseContentConfig(options.profile.modelName, options.profile.pixelWidth,
+                                options.profile.pixelHeight, settings().text("pushSenderId"));
+  stage = std::make_unique<Stage>(loop->clock(), log, content.width, content.height);
+  stage->setPixelSize(options.profile.pixelWidth, options.profile.pixelHeight);
+  input = std::make_unique<Input>(*stage, loop->clock());
+
+  std::error_code ec;
+  std::filesystem::create_directories(options.dataDir, ec);
+  files = std::make_unique<Files>(options.resourceDir, options.dataDir);
+  store = std::make_unique<BoxStore>(options.dataDir, log);
+  alerts = std::make_unique<Alerts>(
+      stage->nativeLayer(),
+      [this] { return std::pair<double, double>{stage->contentWidth(), stage->contentHeight()}; },
+      stage->sharedFonts());
+  popups = std::make_unique<Popups>(log);
+
+  loop->addHook(Loop::Stage::Input, [this] { input->update(loop->nowMs()); });
+  loop->addHook(Loop::Stage::Draw, [this] { stage->update(loop->nowMs()); });
+}
+
+App::~App() { gCurrent = previous_; }
+
+std::string App::resourcePath(const std::string& name) const {
+  return (std::filesystem::path(options.resourceDir) / name).string();
+}
+
+void App::boot() {
+  // 1. Status bar.
+  stage->setStatusBar(isAndroid() ? StatusBar::Hidden : StatusBar::Dark);
+
+  // 2. Modules, in their order: the global state with its layers and the font list, then
+  // the modules the screens need.
+  g = Globals{};
+  g.mConsumerKey = settings().text("consumerKey");
+  g.mConsumerSecret = settings().text("consumerSecret");
+  g.mFacebookAppLink = isAndroid() ? settings().text("appLinkAndroid") : settings().text("appLinkIos");
+  g.mGlobalHolder = stage->newGroup();
+  g.mGameHolder = Group::create();
+  g.mUserHolder = Group::create();
+  g.mLoadingHolder = Group::create();
+  g.mAlertHolder = Group::create();
+  g.mFontNames = stage->fonts().names();
+  spriteSheets.clear();
+  spriteSets.clear();
+  mScreenHowTo = std::make_unique<ScreenHowTo>();
+  mScreenUser = std::make_unique<ScreenUser>();
+  mScreenSimulator = std::make_unique<ScreenSimulator>();
+  mScreenSimulatorGame = std::make_unique<ScreenSimulatorGame>();
+  mScreenGames = std::make_unique<ScreenGames>();
+
+  // 3. The display layers, bottom to top.
+  g.mGlobalHolder->insert(g.mGameHolder);
+  g.mGlobalHolder->insert(g.mUserHolder);
+  g.mGlobalHolder->insert(g.mLoadingHolder);
+  g.mGlobalHolder->insert(g.mAlertHolder);
+
+  startApp();
+}
+
+}  // namespace vs

@@ -1,0 +1,98 @@
+#pragma once
+// The running app: the device it runs on (loop, display, input, files, boxes, dialogs,
+// settings) and the app's modules and global state. main makes one; tests make a fresh one
+// each time. Code reaches the running app through app().
+#include <memory>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/Loop.h"
+#include "platform/core/Random.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/device/Settings.h"
+#include "platform/dialogs/Alerts.h"
+#include "platform/dialogs/Popups.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/files/Files.h"
+#include "platform/input/Input.h"
+#include "platform/store/BoxStore.h"
+#include "shell/AppManager.h"
+#include "shell/Globals.h"
+#include "shell/config.h"
+
+namespace vs {
+
+class ScreenHowTo;
+class ScreenUser;
+class ScreenGames;
+class ScreenSimulator;
+class ScreenSimulatorGame;
+
+struct AppOptions {
+  DeviceProfile profile;
+  Settings settings;
+  std::string dataDir;
+  std::string resourceDir;  // holds ui/ and exitButton.png
+  bool virtualClock = true;
+  // Lines of the console also kept in memory (tests read them back).
+  bool captureLog = false;
+  // No console output at all (tests that only read the captured lines).
+  bool quietLog = false;
+};
+
+class App {
+ public:
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The start-up sequence: status bar, modules, layers, then startApp().
+  void boot();
+
+  // --- the device ---
+  AppOptions options;
+  Log log;
+  std::unique_ptr<Loop> loop;
+  Random random;
+  ContentConfig content;
+  std::unique_ptr<Stage> stage;
+  std::unique_ptr<Input> input;
+  std::unique_ptr<Files> files;
+  std::unique_ptr<BoxStore> store;
+  std::unique_ptr<Alerts> alerts;
+  std::unique_ptr<Popups> popups;
+  const DeviceProfile& profile() const { return options.profile; }
+  const Settings& settings() const { return options.settings; }
+  bool isAndroid() const { return options.profile.isAndroid(); }
+
+  // --- the app ---
+  Globals g;
+  SpriteSheets spriteSheets;
+  SpriteSets spriteSets;
+  AppManager mAppManagerInstance;
+  AppManager* mAppManager = &mAppManagerInstance;
+  std::unique_ptr<ScreenHowTo> mScreenHowTo;
+  std::unique_ptr<ScreenUser> mScreenUser;
+  std::unique_ptr<ScreenSimulator> mScreenSimulator;
+  std::unique_ptr<ScreenSimulatorGame> mScreenSimulatorGame;
+  std::unique_ptr<ScreenGames> mScreenGames;
+
+  // The loading overlay's two objects, while it is shown.
+  struct LoadingOverlay {
+    DisplayObjectPtr rect, spinner;
+  } loading;
+
+  // A path of the app's own resources ("ui/phone.png").
+  std::string resourcePath(const std::string& name) const;
+
+ private:
+  App* previous_;
+};
+
+// The running app. Only valid while one exists.
+App& app();
+bool hasApp();
+
+}  // namespace vs

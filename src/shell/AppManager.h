@@ -1,0 +1,15 @@
+#pragma once
+// The one screen switch, and the in-place rebuild of the current browser and the open menu.
+#include "screens/ScreenModule.h"
+
+namespace vs {
+
+class AppManager {
+ public:
+  // Sets the current name first, then tears the old screen down and builds the new one.
+  void changeScreen(ScreenModule& fromScreen, ScreenModule& toScreen,
+                    const ScreenParams& params = {});
+  void refreshScreen();
+};
+
+}  // namespace vs

@@ -1,0 +1,142 @@
+#include "shell/HeadlessDriver.h"
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "platform/render/HeadlessRenderer.h"
+#include "screens/ScreenUser.h"
+#include "shell/App.h"
+#include "shell/Overlays.h"
+#include "shell/ServiceSteps.h"
+
+namespace vs {
+
+nlohmann::ordered_json appState(App& a) {
+  nlohmann::ordered_json s;
+  s["screen"] = a.g.mCurrentScreenName;
+  s["content"] = {{"width", a.stage->contentWidth()}, {"height", a.stage->contentHeight()}};
+  s["scaleMode"] = a.content.scale;
+  if (const Alert* al = a.alerts->open())
+    s["alert"] = {{"title", al->title}, {"message", al->message}, {"buttons", al->buttons}};
+  else
+    s["alert"] = nullptr;
+  s["orientationOverlay"] = a.g.mOrientationRect != nullptr;
+  if (auto t = std::dynamic_pointer_cast<Text>(a.g.mOrientationText))
+    s["orientationText"] = t->text();
+  else
+    s["orientationText"] = nullptr;
+  s["loading"] = isLoadingShown();
+  s["userMenu"] = a.mScreenUser && a.mScreenUser->background != nullptr;
+  const Globals& g = a.g;
+  s["info"] = {{"bannerHeight", g.mBannerHeight},
+               {"wifiOnly", g.mWifiOnly},
+               {"howToVisited", g.mHowToVisited},
+               {"rateVisited", g.mRateVisited},
+               {"numberOfExits", g.mNumberOfExits},
+               {"numberOfGamePlaysFromShowcase", g.mNumberOfGamePlaysFromShowcase},
+               {"numberOfGamePlaysFromMyGames", g.mNumberOfGamePlaysFromMyGames}};
+  addServiceState(s);
+  return s;
+}
+
+namespace {
+
+// A touch needs a frame between its phases, as a finger on the device does.
+void touchAndStep(App& a, const std::string& phase, TouchId id, double x, double y) {
+  a.input->touch(phase, id, x, y);
+  a.loop->step();
+}
+
+}  // namespace
+
+int runScript(App& a, std::istream& script, std::ostream& out) {
+  std::string line;
+  int lineNo = 0;
+  std::unique_ptr<HeadlessRenderer> renderer;
+  while (!a.loop->quitRequested() && std::getline(script, line)) {
+    ++lineNo;
+    std::istringstream in(line);
+    std::string cmd;
+    if (!(in >> cmd) || cmd[0] == '#') continue;
+    bool ok = true;
+    if (cmd == "wait") {
+      double ms = 0;
+      ok = static_cast<bool>(in >> ms) && ms >= 0;
+      if (ok) a.loop->runFor(ms);
+    } else if (cmd == "frames") {
+      long n = 0;
+      ok = static_cast<bool>(in >> n) && n >= 0;
+      for (long i = 0; ok && i < n; ++i) a.loop->step();
+    } else if (cmd == "tap") {
+      double x, y;
+      ok = static_cast<bool>(in >> x >> y);
+      if (ok) {
+        touchAndStep(a, "began", 1, x, y);
+        touchAndStep(a, "ended", 1, x, y);
+      }
+    } else if (cmd == "touch") {
+      std::string phase;
+      TouchId id;
+      double x, y;
+      ok = static_cast<bool>(in >> phase >> id >> x >> y) &&
+           (phase == "began" || phase == "moved" || phase == "ended" || phase == "cancelled");
+      if (ok) touchAndStep(a, phase, id, x, y);
+    } else if (cmd == "drag") {
+      double x1, y1, x2, y2;
+      ok = static_cast<bool>(in >> x1 >> y1 >> x2 >> y2);
+      if (ok) {
+        touchAndStep(a, "began", 1, x1, y1);
+        const int steps = 10;
+        for (int i = 1; i <= steps; ++i)
+          touchAndStep(a, "moved", 1, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+        touchAndStep(a, "ended", 1, x2, y2);
+      }
+    } else if (cmd == "key") {
+      std::string name;
+      ok = static_cast<bool>(in >> name);
+      if (ok) {
+        a.input->key(name, "down");
+        a.loop->step();
+        a.input->key(name, "up");
+        a.loop->step();
+      }
+    } else if (cmd == "rotate") {
+      a.stage->rotate();
+      a.alerts->redraw();
+      a.loop->step();
+    } else if (cmd == "tilt") {
+      double x, y, z;
+      ok = static_cast<bool>(in >> x >> y >> z);
+      if (ok) {
+        a.input->setGravity(x, y, z);
+        a.loop->step();
+      }
+    } else if (cmd == "alert") {
+      int n = 0;
+      ok = static_cast<bool>(in >> n) && a.alerts->press(n);
+      if (ok) a.loop->step();
+    } else if (cmd == "screenshot") {
+      std::string file;
+      ok = static_cast<bool>(in >> file);
+      if (ok) {
+        if (!renderer) renderer = std::make_unique<HeadlessRenderer>(*a.stage);
+        ok = renderer->savePng(file);
+      }
+    } else if (cmd == "state") {
+      out << appState(a).dump() << std::endl;
+    } else if (cmd == "quit") {
+      break;
+    } else if (!runServiceStep(cmd, in)) {
+      ok = false;
+    }
+    if (!ok) {
+      a.log.print("script line " + std::to_string(lineNo) + " cannot run: " + line);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace vs

@@ -1,0 +1,21 @@
+#pragma once
+// Runs the app on the virtual clock from a script, one step a line:
+//   wait MS | frames N | tap X Y | touch PHASE ID X Y | drag X1 Y1 X2 Y2 | key back | rotate |
+//   tilt X Y Z | alert N | screenshot FILE | state | quit
+// Blank lines and lines starting with "#" are skipped. `state` prints one JSON line to out.
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace vs {
+
+class App;
+
+// The app's state as the `state` step prints it.
+nlohmann::ordered_json appState(App& app);
+
+// Runs every step; returns 0, or 1 after a line it could not run (the console says which).
+int runScript(App& app, std::istream& script, std::ostream& out);
+
+}  // namespace vs

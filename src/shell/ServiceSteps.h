@@ -1,0 +1,33 @@
+#pragma once
+// The app's calls into its services (game network, push, analytics, ad mediation, the
+// network), kept in one place so the shell and the screens do not reach into the SDKs.
+#include <cstdint>
+
+namespace vs {
+
+// Start-up steps that start the services.
+void startGameNetwork();
+void startPush();
+void startAnalytics();
+void startAdMediation();
+void downloadAdParameters();
+
+void showBannerAd();
+void hideBannerAd();
+void cancelNetworkRequest(std::uint64_t id);
+
+}  // namespace vs
+
+#include <istream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace vs {
+
+// What the services add to the headless `state` line.
+void addServiceState(nlohmann::ordered_json& state);
+// Script steps of the services ("push FILE"); false when the step is not theirs or fails.
+bool runServiceStep(const std::string& cmd, std::istream& args);
+
+}  // namespace vs

@@ -1,0 +1,129 @@
+// The program itself, driven by scripts as a user of the headless driver would.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/TestApp.h"
+
+namespace vs {
+namespace {
+
+using test::TempDir;
+
+struct ProgramRun {
+  int status = -1;
+  std::vector<nlohmann::json> states;
+  std::string err;
+};
+
+// Runs the program with a script; standard error goes to a file read back afterwards.
+ProgramRun runProgram(const TempDir& dir, const std::string& script, const std::string& extraArgs = "") {
+  const std::string scriptFile = dir / "script.txt", errFile = dir / "stderr.txt";
+  std::ofstream(scriptFile) << script;
+  const std::string cmd = std::string(VS_BINARY_DIR) +
+                          "/vorstel-simulator --headless --script '" + scriptFile +
+                          "' --data-dir '" + (dir / "data") + "' " + extraArgs + " 2>'" +
+                          errFile + "'";
+  ProgramRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf{};
+  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  r.status = pclose(p);
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) r.states.push_back(nlohmann::json::parse(line));
+  std::ifstream e(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+  return r;
+}
+
+TEST(Headless, FirstRunOnboardingThenShowcaseWithScreenshot) {
+  TempDir dir;
+  ProgramRun first = runProgram(dir, "state\nscreenshot " + (dir / "shot.png") + "\nquit\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(first.states.size(), 1u);
+  const auto& s = first.states[0];
+  EXPECT_EQ(s["screen"], "HowTo");
+  EXPECT_EQ(s["scaleMode"], "letterbox");
+  EXPECT_EQ(s["alert"], nullptr);
+  EXPECT_EQ(s["loading"], false);
+  const nlohmann::json info = {{"bannerHeight", 50},
+                               {"wifiOnly", false},
+                               {"howToVisited", true},
+                               {"rateVisited", false},
+                               {"numberOfExits", 0},
+                               {"numberOfGamePlaysFromShowcase", 0},
+                               {"numberOfGamePlaysFromMyGames", 0}};
+  EXPECT_EQ(s["info"], info);
+
+  SDL_Surface* shot = IMG_Load((dir / "shot.png").c_str());
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->w, s["content"]["width"].get<double>());
+  EXPECT_EQ(shot->h, s["content"]["height"].get<double>());
+  SDL_FreeSurface(shot);
+
+  ProgramRun second = runProgram(dir, "state\n");
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.states.at(0)["screen"], "Games");
+}
+
+TEST(Headless, RotateShowsOverlayAndBackRemovesIt) {
+  TempDir dir;
+  ProgramRun r = runProgram(dir, "rotate\nstate\nwait 1000\nrotate\nstate\n",
+                     "--platform 'iPhone OS' --model iPhone8,1 --pixels 750x1334");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.states.size(), 2u);
+  EXPECT_EQ(r.states[0]["scaleMode"], "none");
+  EXPECT_EQ(r.states[0]["content"]["width"], 1136);
+  EXPECT_EQ(r.states[0]["orientationOverlay"], true);
+  EXPECT_EQ(r.states[0]["orientationText"], "Please put your device to portrait mode");
+  EXPECT_EQ(r.states[1]["orientationOverlay"], false);
+  EXPECT_EQ(r.states[1]["content"]["width"], 640);
+}
+
+TEST(Headless, FractionalContentHeight) {
+  TempDir dir;
+  ProgramRun r = runProgram(dir, "state\n", "--pixels 1080x1920");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_DOUBLE_EQ(r.states.at(0)["content"]["height"].get<double>(), 640.0 * 1920 / 1080);
+}
+
+TEST(Headless, BadSettingsStopTheStartWithTheFileAndKey) {
+  struct Case {
+    const char* what;
+    std::string content;  // empty: no file at all
+    std::string named;
+  };
+  const Case cases[] = {
+      {"missing file", "", "settings.json"},
+      {"malformed", "{\"reachabilityPort\": ", "settings.json"},
+      {"wrong type", "{\"reachabilityPort\": \"eighty\"}", "reachabilityPort"},
+      {"unknown key", "{\"reachabilityPrt\": 80}", "reachabilityPrt"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (!c.content.empty()) std::ofstream(dir / "settings.json") << c.content;
+    ProgramRun r = runProgram(dir, "state\n", "--settings '" + (dir / "settings.json") + "'");
+    EXPECT_NE(r.status, 0) << c.what;
+    EXPECT_TRUE(r.states.empty()) << c.what;  // the app did not start
+    EXPECT_NE(r.err.find("settings.json"), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << c.what << ": " << r.err;
+  }
+}
+
+TEST(Headless, ScriptErrorsNameTheLine) {
+  TempDir dir;
+  ProgramRun r = runProgram(dir, "state\nfly 3\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("script line 2"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace vs

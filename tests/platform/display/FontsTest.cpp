@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/display/Fonts.h"
+#include "platform/display/Stage.h"
+
+namespace vs {
+namespace {
+
+TEST(FontsTest, InstalledNamesIncludeFamiliesAndPostScriptNames) {
+  Fonts f;
+  ASSERT_FALSE(f.names().empty());
+  EXPECT_TRUE(f.hasFont("DejaVu Sans"));
+  EXPECT_TRUE(f.hasFont("DejaVuSans"));  // the PostScript name
+  if (f.hasFont("Roboto")) {
+    EXPECT_TRUE(f.hasFont("Roboto-Regular"));
+    EXPECT_EQ(std::filesystem::path(f.fontFile("Roboto-Regular")).filename(), "Roboto-Regular.ttf");
+    EXPECT_EQ(std::filesystem::path(f.fontFile("Roboto")).filename(), "Roboto-Regular.ttf");
+  }
+  EXPECT_EQ(std::filesystem::path(f.fontFile("DejaVu Sans")).filename(), "DejaVuSans.ttf");
+  EXPECT_FALSE(f.hasFont("dejavu sans"));  // exact match only
+}
+
+TEST(FontsTest, UnknownNamesFallBackToTheSystemFont) {
+  Fonts f;
+  const std::string sys = f.systemFont();
+  EXPECT_TRUE(sys == "Roboto" || sys == "DejaVu Sans") << sys;
+  EXPECT_FALSE(f.hasFont("SFUIText-Light"));
+  EXPECT_EQ(f.fontName("SFUIText-Light"), sys);
+  EXPECT_EQ(f.fontName("DejaVu Sans"), "DejaVu Sans");
+  EXPECT_EQ(f.fontFile("SFUIText-Light"), f.fontFile(sys));
+  EXPECT_TRUE(std::filesystem::exists(f.fontFile("SFUIText-Light")));
+}
+
+TEST(FontsTest, OpenCachesByFileAndSize) {
+  Fonts f;
+  auto file = f.fontFile("DejaVu Sans");
+  TTF_Font* a = f.open(file, 20);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(f.open(file, 20.2), a);
+  EXPECT_NE(f.open(file, 30), a);
+  EXPECT_EQ(f.open("/nonexistent.ttf", 20), nullptr);
+}
+
+TEST(TextTest, MeasuredWithTheFontAndWrapped) {
+  VirtualClock clock;
+  Log log;
+  Stage stage(clock, log);
+  auto t = stage.newText("Please put your device to portrait mode", "Roboto-Regular", 30);
+  EXPECT_GT(t->width(), 300);
+  EXPECT_LT(t->width(), 800);
+  EXPECT_GT(t->height(), 30);
+  EXPECT_LT(t->height(), 50);
+  const double oneLine = t->height();
+  EXPECT_EQ(t->lines().size(), 1u);
+
+  auto w = stage.newText("Please put your device to portrait mode", "Roboto-Regular", 30, 200, 0);
+  EXPECT_EQ(w->width(), 200);
+  EXPECT_GE(w->lines().size(), 3u);
+  EXPECT_NEAR(w->height(), oneLine * w->lines().size(), 1e-9);
+
+  auto shorter = stage.newText("Pl", "Roboto-Regular", 30);
+  EXPECT_LT(shorter->width(), t->width());
+  shorter->setText("Please put your device to portrait mode");
+  EXPECT_EQ(shorter->width(), t->width());
+
+  auto lines = stage.newText("a\nb\nc", "SFUIText-Light", 20);
+  EXPECT_EQ(lines->lines().size(), 3u);
+  EXPECT_EQ(lines->fontFile(), stage.fonts().fontFile(stage.fonts().systemFont()));
+}
+
+}  // namespace
+}  // namespace vs

@@ -1,0 +1,186 @@
+#include "runtime/ValueText.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include "runtime/ZoVariable.h"
+
+namespace vs {
+namespace {
+
+struct NumberTextCase {
+  double number;
+  const char* text;
+};
+
+TEST(ValueText, NumberToTextHasFourteenSignificantDigits) {
+  const NumberTextCase cases[] = {
+      {320, "320"},
+      {1.0 / 3, "0.33333333333333"},
+      {2.0 / 3, "0.66666666666667"},
+      {0.1 + 0.2, "0.3"},
+      {2.5, "2.5"},
+      {4, "4"},
+      {-7, "-7"},
+      {100000, "100000"},
+      {1e13, "10000000000000"},
+      {12345678901234, "12345678901234"},
+      // The decimal exponent reaches 14: exponent notation with at least two digits.
+      {1e14, "1e+14"},
+      {1e15, "1e+15"},
+      {123456789012345678.0, "1.2345678901235e+17"},
+      {1e100, "1e+100"},
+      {0.0001, "0.0001"},
+      {1e-5, "1e-05"},
+      {-2.5e-7, "-2.5e-07"},
+      {0, "0"},
+      {-0.0, "-0"},
+      {std::numeric_limits<double>::max(), "1.7976931348623e+308"},
+      {std::numeric_limits<double>::denorm_min(), "4.9406564584125e-324"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numberToText(c.number), c.text) << c.text;
+}
+
+TEST(ValueText, ValueToTextTakesTextsUnchangedAndBooleansAsWords) {
+  EXPECT_EQ(valueToText(Value(std::string("  0.50 "))), "  0.50 ");
+  EXPECT_EQ(valueToText(Value(true)), "true");
+  EXPECT_EQ(valueToText(Value(false)), "false");
+  EXPECT_EQ(valueToText(Value(5.0)), "5");
+  EXPECT_EQ(valueToText(Value()), std::nullopt);
+}
+
+struct ReadCase {
+  const char* text;
+  std::optional<double> number;
+};
+
+TEST(ValueText, TextToNumberReadsOnlyPlainDecimals) {
+  const ReadCase cases[] = {
+      {"12", 12},
+      {" 7 ", 7},
+      {"\t\n7\r\n", 7},
+      {"+3", 3},
+      {"-3", -3},
+      {"2.5", 2.5},
+      {".5", 0.5},
+      {"5.", 5},
+      {"-.25", -0.25},
+      {"1e5", 1e5},
+      {"1E5", 1e5},
+      {"1e+5", 1e5},
+      {"2.5e-3", 0.0025},
+      {"007", 7},
+      {"0.1", 0.1},
+      {"320", 320},
+      {"1e-400", 0},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"1e5x", std::nullopt},
+      {"0x10", std::nullopt},
+      {"inf", std::nullopt},
+      {"-inf", std::nullopt},
+      {"Infinity", std::nullopt},
+      {"nan", std::nullopt},
+      {"NaN", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"+-3", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"e5", std::nullopt},
+      {"1 2", std::nullopt},
+      {"1,5", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1e999", std::nullopt},
+      {"-1e999", std::nullopt},
+      {"1e99999999999999999999", std::nullopt},
+      {"true", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(textToNumber(c.text), c.number) << '"' << c.text << '"';
+}
+
+TEST(ValueText, TinyNumbersKeepTheirSign) {
+  auto n = textToNumber("-1e-400");
+  ASSERT_TRUE(n);
+  EXPECT_EQ(*n, 0);
+  EXPECT_TRUE(std::signbit(*n));
+  auto z = textToNumber("-0");
+  ASSERT_TRUE(z);
+  EXPECT_TRUE(std::signbit(*z));
+}
+
+TEST(ValueText, TextOfEveryNumberReadsBackToTheSameText) {
+  // The text form and the reader meet: what a variable stores, a Number variable reads back.
+  for (double d : {1.0 / 3, 0.1 + 0.2, 1e15, 1e-5, -0.0, 320.0, 6.02214076e23, -1e-300}) {
+    std::string t = numberToText(d);
+    auto back = textToNumber(t);
+    ASSERT_TRUE(back) << t;
+    EXPECT_EQ(numberToText(*back), t);
+  }
+}
+
+TEST(ValueText, LocaleDoesNotChangeEitherConversion) {
+  // A locale with a decimal comma must change nothing; skip quietly where none is installed.
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  std::string saved = old ? old : "C";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "no locale with a decimal comma";
+  EXPECT_EQ(numberToText(2.5), "2.5");
+  EXPECT_EQ(textToNumber("2.5"), 2.5);
+  EXPECT_EQ(textToNumber("2,5"), std::nullopt);
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+struct TypedReadCase {
+  const char* type;
+  Value set;
+  std::string text;
+  Value read;
+};
+
+TEST(ZoVariable, HoldsTextAndReadsItByType) {
+  const TypedReadCase cases[] = {
+      {"Number", 10.0, "10", 10.0},
+      {"Number", 1.0 / 3, "0.33333333333333", 0.33333333333333},
+      {"Number", std::string(" 7 "), " 7 ", 7.0},
+      {"Number", std::string("seven"), "seven", Value()},
+      {"Number", true, "true", Value()},
+      {"Boolean", true, "true", true},
+      {"Boolean", false, "false", false},
+      {"Boolean", std::string("True"), "True", Value()},
+      {"Boolean", 1.0, "1", Value()},
+      {"String", 5.0, "5", std::string("5")},
+      {"String", 2.5, "2.5", std::string("2.5")},
+      {"String", false, "false", std::string("false")},
+      {"Integer", 5.0, "5", Value()},
+  };
+  for (const auto& c : cases) {
+    ZoVariable v;
+    v.set_variableType(std::string(c.type));
+    v.set_variable(c.set);
+    EXPECT_EQ(v.text(), c.text) << c.type << " " << c.text;
+    EXPECT_EQ(v.get_variable(), c.read) << c.type << " " << c.text;
+  }
+}
+
+TEST(ZoVariable, NoValueLeavesTheTextAsItWas) {
+  ZoVariable v;
+  v.set_variable(4.0);
+  v.set_variable(Value());
+  EXPECT_EQ(v.text(), "4");
+  ZoVariable typeless;
+  typeless.set_variableType(std::nullopt);
+  typeless.set_variable(4.0);
+  EXPECT_EQ(typeless.get_variable(), Value());
+}
+
+}  // namespace
+}  // namespace vs
