@@ -1,7 +1,9 @@
 #pragma once
 // `--dump-project FILE`: reads a project file with the player's own reader and prints what
 // the player would hold: the project's settings and lists, every screen with its camera, game
-// objects and rule and expression trees.
+// objects and rule and expression trees. Texts are quoted, a field without a value shows nil,
+// secrets show only "(hidden)"; a rule or expression node lists the fields that differ from a
+// new node's besides its names and types.
 #include <iosfwd>
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "runtime/GameData.h"
 
 #include "platform/core/Log.h"
+#include "platform/files/Files.h"
 #include "platform/store/BoxStore.h"
 #include "runtime/ValueText.h"
 #include "runtime/ZoVariable.h"
@@ -18,17 +19,28 @@ std::string dataLine(const char* what, const std::optional<std::string>& project
          shown(variable.get_variableName()) + "** **" + shown(value) + "**";
 }
 
+std::string noBoxLine(const std::optional<std::string>& projectName) {
+  return "game data: the project name \"" + shown(projectName) +
+         "\" cannot name a box; stored variables are not kept";
+}
+
 }  // namespace
 
-std::string gameBoxName(const std::optional<std::string>& projectName) {
-  return projectName ? *projectName + "Box" : "gameDataBox";
+std::optional<std::string> gameBoxName(const std::optional<std::string>& projectName) {
+  std::string name = projectName ? *projectName + "Box" : "gameDataBox";
+  if (!isPlainSegment(name)) return std::nullopt;
+  return name;
 }
 
 void loadDataFromDisk(BoxStore& store, Log& log, ZoVariable& variable,
                       const std::optional<std::string>& projectName) {
   const OptText& key = variable.get_variableName();
-  if (key) {
-    Box box = store.open(BoxKind::Game, gameBoxName(projectName));
+  std::optional<std::string> boxName = gameBoxName(projectName);
+  if (!boxName) {
+    log.print(noBoxLine(projectName));
+    if (const auto& init = variable.get_initialValue()) variable.set_variable(*init);
+  } else if (key) {
+    Box box = store.open(BoxKind::Game, *boxName);
     Value stored = box.retrieve(*key);
     if (isNil(stored)) {
       if (const auto& init = variable.get_initialValue()) variable.set_variable(*init);
@@ -46,8 +58,13 @@ void saveDataToDisk(BoxStore& store, Log& log, const ZoVariable& variable,
   Value value = variable.get_variable();
   log.print(dataLine("saving data", projectName, variable, value));
   const OptText& key = variable.get_variableName();
+  std::optional<std::string> boxName = gameBoxName(projectName);
+  if (!boxName) {
+    log.print(noBoxLine(projectName));
+    return;
+  }
   if (!key) return;
-  Box box = store.open(BoxKind::Game, gameBoxName(projectName));
+  Box box = store.open(BoxKind::Game, *boxName);
   box.store(*key, value);
   box.save();
 }

@@ -12,13 +12,15 @@ class BoxStore;
 class Log;
 class ZoVariable;
 
-// The name of a project's box.
-std::string gameBoxName(const std::optional<std::string>& projectName);
+// The name of a project's box, or nothing when the name is not one plain name (it holds a
+// "/", a "\" or a NUL): such a project keeps no stored variables.
+std::optional<std::string> gameBoxName(const std::optional<std::string>& projectName);
 
 // At game start: the variable takes its stored value, or its initial value when the box holds
 // none; then its typed value is written back, so the box holds it from now on. A typed value
 // that is absent (a Number variable whose text is no number) is stored as nothing, and the
-// next load gives the initial value again.
+// next load gives the initial value again. Without a usable box the variable takes its
+// initial value.
 void loadDataFromDisk(BoxStore& store, Log& log, ZoVariable& variable,
                       const std::optional<std::string>& projectName);
 

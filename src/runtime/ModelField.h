@@ -19,7 +19,7 @@ using OptNumber = std::optional<double>;
 
 // Declares a plain field with its default and its accessors: `set_<name>` stores the value
 // unchanged, `get_<name>` returns it. Expands to a private member `<name>_`.
-#define VS_MODEL_FIELD(Type, name, ...)                        \
+#define VS_MODEL_FIELD(Type, name, ...)                       \
  public:                                                      \
   const Type& get_##name() const { return name##_; }          \
   void set_##name(Type value) { name##_ = std::move(value); } \
@@ -38,6 +38,7 @@ class ModelDump {
 
   void field(std::string_view name, const OptText& v);
   void field(std::string_view name, const std::string& v);
+  // Without it a literal would take the bool overload.
   void field(std::string_view name, const char* v) { field(name, std::string(v)); }
   void field(std::string_view name, const OptNumber& v);
   void field(std::string_view name, double v);

@@ -12,8 +12,8 @@ std::string numberToText(double number) {
   if (std::isinf(number)) return number < 0 ? "-inf" : "inf";
   // 14 digits in exponent notation need at most 24 characters ("-1.2345678901234e-308").
   char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::general,
-                           kNumberTextDigits);
+  auto res =
+      std::to_chars(buf, buf + sizeof buf, number, std::chars_format::general, kNumberTextDigits);
   return std::string(buf, res.ptr);
 }
 

@@ -17,15 +17,15 @@ template <typename T>
 using ZoNamedList = OrderedMap<std::string, std::shared_ptr<T>>;
 
 // Declares a name-keyed list with `addto_<name>(key, record)` and `get_<name>()`.
-#define VS_MODEL_LIST(Record, name)                                                 \
- public:                                                                            \
-  void addto_##name(const std::string& key, std::shared_ptr<Record> record) {       \
-    name##_.set(key, std::move(record));                                            \
-  }                                                                                 \
-  ZoNamedList<Record>& get_##name() { return name##_; }                             \
-  const ZoNamedList<Record>& get_##name() const { return name##_; }                 \
-                                                                                    \
- private:                                                                           \
+#define VS_MODEL_LIST(Record, name)                                           \
+ public:                                                                      \
+  void addto_##name(const std::string& key, std::shared_ptr<Record> record) { \
+    name##_.set(key, std::move(record));                                      \
+  }                                                                           \
+  ZoNamedList<Record>& get_##name() { return name##_; }                       \
+  const ZoNamedList<Record>& get_##name() const { return name##_; }           \
+                                                                              \
+ private:                                                                     \
   ZoNamedList<Record> name##_;
 
 class ZoProject {

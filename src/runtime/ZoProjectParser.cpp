@@ -1,6 +1,7 @@
 #include "runtime/ZoProjectParser.h"
 
 #include <array>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/core/Log.h"
@@ -27,12 +28,30 @@ class Reader {
 
  private:
   // --- the reading rules ---
-  static OptText text(const XmlNode& n, std::string_view attr) {
-    if (const std::string* v = n.property(attr)) return *v;
+  // An element's attribute. Exported files write the attributes in the order they are read,
+  // so the search starts after the last one found: a read is then one comparison, not a scan.
+  const std::string* find(const XmlNode& n, std::string_view attr) {
+    const auto& props = n.properties;
+    if (&n != cursorNode_) {
+      cursorNode_ = &n;
+      cursor_ = 0;
+    }
+    const std::size_t count = props.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      std::size_t i = cursor_ + k < count ? cursor_ + k : cursor_ + k - count;
+      if (props[i].first == attr) {
+        cursor_ = i + 1 < count ? i + 1 : 0;
+        return &props[i].second;
+      }
+    }
+    return nullptr;
+  }
+  OptText text(const XmlNode& n, std::string_view attr) {
+    if (const std::string* v = find(n, attr)) return *v;
     return std::nullopt;
   }
   OptNumber number(const XmlNode& n, std::string_view attr) {
-    const std::string* v = n.property(attr);
+    const std::string* v = find(n, attr);
     if (!v) return std::nullopt;
     if (auto d = textToNumber(*v)) return d;
     if (notes_.badNumbers++ == 0) {
@@ -45,20 +64,20 @@ class Reader {
   }
   // Only exactly "true" or "false" changes the field.
   template <typename Setter>
-  static void boolean(const XmlNode& n, std::string_view attr, Setter set) {
-    const std::string* v = n.property(attr);
+  void boolean(const XmlNode& n, std::string_view attr, Setter set) {
+    const std::string* v = find(n, attr);
     if (!v) return;
     if (*v == "true") set(true);
     if (*v == "false") set(false);
   }
-  static Value raw(const XmlNode& n, std::string_view attr) {
-    if (const std::string* v = n.property(attr)) return *v;
+  Value raw(const XmlNode& n, std::string_view attr) {
+    if (const std::string* v = find(n, attr)) return *v;
     return {};
   }
   // A variable's bound object: the empty text keeps the default "None".
   template <typename Setter>
-  static void boundName(const XmlNode& n, std::string_view attr, Setter set) {
-    const std::string* v = n.property(attr);
+  void boundName(const XmlNode& n, std::string_view attr, Setter set) {
+    const std::string* v = find(n, attr);
     if (!v) {
       set(std::nullopt);
     } else if (!v->empty()) {
@@ -80,8 +99,7 @@ class Reader {
   // --- rules and expressions; `depth` is the level of `n` ---
   ZoScreenECAPtr readRule(const XmlNode& n, const std::string& screen, int depth);
   ZoScreenMathPtr readMath(const XmlNode& n, const std::string& screen, int depth);
-  void readRuleChildren(const XmlNode& n, ZoScreenECA& rule, const std::string& screen,
-                        int depth);
+  void readRuleChildren(const XmlNode& n, ZoScreenECA& rule, const std::string& screen, int depth);
   void readEventAttributes(const XmlNode& n, ZoScreenECA& rule);
   void readActionAttributes(const XmlNode& n, ZoScreenECA& rule, const std::string& screen,
                             int depth);
@@ -104,6 +122,8 @@ class Reader {
  private:
   ZoProject& project_;
   ReadNotes notes_;
+  const XmlNode* cursorNode_ = nullptr;
+  std::size_t cursor_ = 0;
 };
 
 // The root attributes that fill project settings; a root with none of them and none of the
@@ -236,7 +256,7 @@ void Reader::readAnimation(const XmlNode& n) {
   a->set_totalNumberOfFrames(raw(n, "totalNumberOfFrames"));
   a->set_startingFrame(raw(n, "startingFrame"));
   // The frames are read only for exactly "true", whatever the field held before.
-  const std::string* custom = n.property("isCustom");
+  const std::string* custom = find(n, "isCustom");
   if (custom && *custom == "true") {
     if (const XmlNode* frames = n.childAt(1))
       for (const auto& f : frames->child)
@@ -353,7 +373,7 @@ ZoScreenElementPtr Reader::readScreenElement(const XmlNode& n) {
   e->set_physicsBodyType(text(n, "physicsBodyType"));
   e->set_physicsBodyShape(text(n, "physicsBodyShape"));
   // Absent gives 2; present but not a number gives no value.
-  if (n.property("coarsness")) {
+  if (find(n, "coarsness")) {
     e->set_coarsnessInTexel(number(n, "coarsness"));
   } else {
     e->set_coarsnessInTexel(2.0);
@@ -640,6 +660,15 @@ bool parse(const XmlNode* root, ZoProject& project, Log& log) {
 }
 
 bool loadProjectFile(const std::string& path, ZoProject& project, Log& log) {
+  // A folder in place of the file (a manifest naming no project file) must not reach the XML
+  // reader, which would take the folder's size for a file's.
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    project.reset();
+    log.print("project file: " + path + " is not a file");
+    return false;
+  }
   XmlNodePtr root = loadXmlFile(path, log);
   if (!root) {
     // The XML reader has said what was wrong.

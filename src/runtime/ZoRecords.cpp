@@ -20,7 +20,8 @@ void ZoAnimation::print(Log& log) const {
   d.field("totalNumberOfFrames", totalNumberOfFrames_);
   d.field("startingFrame", startingFrame_);
   std::string frames;
-  for (const auto& f : customAnimationFrames_) frames += (frames.empty() ? "\"" : ", \"") + f + "\"";
+  for (const auto& f : customAnimationFrames_)
+    frames += (frames.empty() ? "\"" : ", \"") + f + "\"";
   d.line("customAnimationFrames: [" + frames + "]");
 }
 

@@ -26,8 +26,7 @@ constexpr std::array<EventListInfo, kEventListCount> kEventLists{{
      "Screen Slide"},
     {ZoEventList::gameScreenTiltEventList, "gameScreenTiltEventList", "Accelerometer"},
     {ZoEventList::gameObjectPressedEventList, "gameObjectPressedEventList", "Game Obj Pressed"},
-    {ZoEventList::gameObjectReleasedEventList, "gameObjectReleasedEventList",
-     "Game Obj Released"},
+    {ZoEventList::gameObjectReleasedEventList, "gameObjectReleasedEventList", "Game Obj Released"},
     {ZoEventList::gameObjectDraggedEventList, "gameObjectDraggedEventList", "Game Obj Moved"},
     {ZoEventList::gameObjectSpawnedEventList, "gameObjectSpawnedEventList", "Game Obj Spawned"},
     {ZoEventList::gameObjectRemovedEventList, "gameObjectRemovedEventList", "Game Obj Removed"},
@@ -92,13 +91,13 @@ void ZoScreen::print(Log& log) const {
   std::set<const ZoScreenECA*> printed;
   for (const auto& [name, rule] : screenECAList_) {
     if (!rule || !printed.insert(rule.get()).second) continue;
-    rule->print(log, "ZoScreenECA " + title + " > " + name);
+    rule->print(log, title + " > " + name);
   }
   for (const auto& rules : eventLists_)
     for (const auto& rule : rules) {
       if (!rule || !printed.insert(rule.get()).second) continue;
-      rule->print(log, "ZoScreenECA " + title + " > " + rule->get_headName().value_or("nil") +
-                           " (only in its event list)");
+      rule->print(
+          log, title + " > " + rule->get_headName().value_or("nil") + " (only in its event list)");
     }
 }
 

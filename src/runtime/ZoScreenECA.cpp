@@ -5,55 +5,67 @@
 namespace vs {
 
 void ZoScreenECA::printNode(Log& log, std::string_view title) const {
+  // A rule node has some forty fields and reads a handful: the others are shown only when
+  // they differ from a new node's.
+  static const ZoScreenECA defaults;
   ModelDump d(log, title);
-  d.line("children: " + std::to_string(children_.size()));
-  d.line("childrenElse: " + std::to_string(childrenElse_.size()));
+  auto changed = [&d](std::string_view name, const auto& value, const auto& initial) {
+    if (value != initial) d.field(name, value);
+  };
+  if (!children_.empty()) d.line("children: " + std::to_string(children_.size()));
+  if (!childrenElse_.empty()) d.line("childrenElse: " + std::to_string(childrenElse_.size()));
   d.field("parentScreenName", parentScreenName_);
   d.field("headName", headName_);
   d.field("headType", headType_);
   d.field("headSubType", headSubType_);
-  d.field("headSlideDirection", headSlideDirection_);
-  d.field("headGameObjectName", headGameObjectName_);
-  d.field("headGameObjectScreenType", headGameObjectScreenType_);
-  d.field("headCollidedGameObjectName", headCollidedGameObjectName_);
-  d.field("headCollidedGameObjectScreenType", headCollidedGameObjectScreenType_);
-  d.field("operator", operator_);
-  d.line(std::string("leftSide: ") + (leftSide_ ? "(expression)" : "nil"));
-  d.line(std::string("rightSide: ") + (rightSide_ ? "(expression)" : "nil"));
-  d.field("headVariableName", headVariableName_);
-  d.field("headGameObjectPropertyType", headGameObjectPropertyType_);
-  d.field("headGameObjectType", headGameObjectType_);
-  d.field("headAnimationName", headAnimationName_);
-  d.field("headSoundName", headSoundName_);
-  d.field("headPlayType", headPlayType_);
-  d.field("headScreenName", headScreenName_);
-  d.field("headFlurryEventName", headFlurryEventName_);
-  d.field("headLeaderboardName", headLeaderboardName_);
-  d.field("headAchievementName", headAchievementName_);
-  d.field("headInAppProductName", headInAppProductName_);
-  d.field("headAdUnitName", headAdUnitName_);
-  d.field("headNotificationName", headNotificationName_);
-  d.field("mathVariableName", mathVariableName_);
-  d.field("mathNumberValue", mathNumberValue_);
-  d.field("mathRandomNumberFromValue", mathRandomNumberFromValue_);
-  d.field("mathRandomNumberToValue", mathRandomNumberToValue_);
-  d.field("mathBooleanValue", mathBooleanValue_);
-  d.field("mathStringValue", mathStringValue_);
-  d.field("mathGameObjectPropertyPropertyType", mathGameObjectPropertyPropertyType_);
-  d.field("mathGameObjectPropertyGameObjectType", mathGameObjectPropertyGameObjectType_);
-  d.field("mathGameObjectPropertyGameObjectName", mathGameObjectPropertyGameObjectName_);
-  d.field("mathGameObjectPropertyGameObjectScreenType",
-          mathGameObjectPropertyGameObjectScreenType_);
-  d.field("mathEventType", mathEventType_);
-  d.field("functionType", functionType_);
-  d.field("headTimerDelay", headTimerDelay_);
-  d.field("headTimerLoopCount", headTimerLoopCount_);
-  d.field("headTimes", headTimes_);
+  changed("headSlideDirection", headSlideDirection_, defaults.headSlideDirection_);
+  changed("headGameObjectName", headGameObjectName_, defaults.headGameObjectName_);
+  changed("headGameObjectScreenType", headGameObjectScreenType_,
+          defaults.headGameObjectScreenType_);
+  changed("headCollidedGameObjectName", headCollidedGameObjectName_,
+          defaults.headCollidedGameObjectName_);
+  changed("headCollidedGameObjectScreenType", headCollidedGameObjectScreenType_,
+          defaults.headCollidedGameObjectScreenType_);
+  changed("operator", operator_, defaults.operator_);
+  if (leftSide_) d.line("leftSide: (expression)");
+  if (rightSide_) d.line("rightSide: (expression)");
+  changed("headVariableName", headVariableName_, defaults.headVariableName_);
+  changed("headGameObjectPropertyType", headGameObjectPropertyType_,
+          defaults.headGameObjectPropertyType_);
+  changed("headGameObjectType", headGameObjectType_, defaults.headGameObjectType_);
+  changed("headAnimationName", headAnimationName_, defaults.headAnimationName_);
+  changed("headSoundName", headSoundName_, defaults.headSoundName_);
+  changed("headPlayType", headPlayType_, defaults.headPlayType_);
+  changed("headScreenName", headScreenName_, defaults.headScreenName_);
+  changed("headFlurryEventName", headFlurryEventName_, defaults.headFlurryEventName_);
+  changed("headLeaderboardName", headLeaderboardName_, defaults.headLeaderboardName_);
+  changed("headAchievementName", headAchievementName_, defaults.headAchievementName_);
+  changed("headInAppProductName", headInAppProductName_, defaults.headInAppProductName_);
+  changed("headAdUnitName", headAdUnitName_, defaults.headAdUnitName_);
+  changed("headNotificationName", headNotificationName_, defaults.headNotificationName_);
+  changed("mathVariableName", mathVariableName_, defaults.mathVariableName_);
+  changed("mathNumberValue", mathNumberValue_, defaults.mathNumberValue_);
+  changed("mathRandomNumberFromValue", mathRandomNumberFromValue_,
+          defaults.mathRandomNumberFromValue_);
+  changed("mathRandomNumberToValue", mathRandomNumberToValue_, defaults.mathRandomNumberToValue_);
+  changed("mathBooleanValue", mathBooleanValue_, defaults.mathBooleanValue_);
+  changed("mathStringValue", mathStringValue_, defaults.mathStringValue_);
+  changed("mathGameObjectPropertyPropertyType", mathGameObjectPropertyPropertyType_,
+          defaults.mathGameObjectPropertyPropertyType_);
+  changed("mathGameObjectPropertyGameObjectType", mathGameObjectPropertyGameObjectType_,
+          defaults.mathGameObjectPropertyGameObjectType_);
+  changed("mathGameObjectPropertyGameObjectName", mathGameObjectPropertyGameObjectName_,
+          defaults.mathGameObjectPropertyGameObjectName_);
+  changed("mathGameObjectPropertyGameObjectScreenType", mathGameObjectPropertyGameObjectScreenType_,
+          defaults.mathGameObjectPropertyGameObjectScreenType_);
+  changed("mathEventType", mathEventType_, defaults.mathEventType_);
+  changed("functionType", functionType_, defaults.functionType_);
+  changed("headTimerDelay", headTimerDelay_, defaults.headTimerDelay_);
+  changed("headTimerLoopCount", headTimerLoopCount_, defaults.headTimerLoopCount_);
+  changed("headTimes", headTimes_, defaults.headTimes_);
 }
 
-void ZoScreenECA::print(Log& log) const {
-  print(log, "ZoScreenECA " + headName_.value_or("nil"));
-}
+void ZoScreenECA::print(Log& log) const { print(log, headName_.value_or("nil")); }
 
 void ZoScreenECA::print(Log& log, std::string_view title) const {
   // Walked with an explicit stack, in document order, so that no tree is too deep to print.
@@ -65,7 +77,7 @@ void ZoScreenECA::print(Log& log, std::string_view title) const {
     std::vector<std::pair<Node, std::string>> next;
     if (auto* rule = std::get_if<const ZoScreenECA*>(&node)) {
       const ZoScreenECA& r = **rule;
-      r.printNode(log, path);
+      r.printNode(log, "ZoScreenECA " + path);
       if (r.leftSide_) next.emplace_back(r.leftSide_.get(), path + " > leftSide");
       if (r.rightSide_) next.emplace_back(r.rightSide_.get(), path + " > rightSide");
       for (std::size_t i = 0; i < r.children_.size(); ++i)
@@ -78,7 +90,7 @@ void ZoScreenECA::print(Log& log, std::string_view title) const {
                             path + " > childrenElse[" + std::to_string(i + 1) + "]");
     } else {
       const ZoScreenMath& m = *std::get<const ZoScreenMath*>(node);
-      m.print(log, path);
+      m.print(log, "ZoScreenMath " + path);
       if (m.get_leftSide()) next.emplace_back(m.get_leftSide().get(), path + " > leftSide");
       if (m.get_rightSide()) next.emplace_back(m.get_rightSide().get(), path + " > rightSide");
     }

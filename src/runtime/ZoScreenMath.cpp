@@ -5,26 +5,36 @@ namespace vs {
 void ZoScreenMath::print(Log& log) const { print(log, "ZoScreenMath"); }
 
 void ZoScreenMath::print(Log& log, std::string_view title) const {
+  // Only the fields a node's type reads are of interest: the others are shown only when they
+  // differ from a new node's.
+  static const ZoScreenMath defaults;
   ModelDump d(log, title);
+  auto changed = [&d](std::string_view name, const auto& value, const auto& initial) {
+    if (value != initial) d.field(name, value);
+  };
   d.field("parentScreenName", parentScreenName_);
   d.field("mathName", mathName_);
   d.field("mathType", mathType_);
-  d.line(std::string("leftSide: ") + (leftSide_ ? "(expression)" : "nil"));
-  d.line(std::string("rightSide: ") + (rightSide_ ? "(expression)" : "nil"));
-  d.field("operator", operator_);
-  d.field("mathVariableName", mathVariableName_);
-  d.field("mathNumberValue", mathNumberValue_);
-  d.field("mathRandomNumberFromValue", mathRandomNumberFromValue_);
-  d.field("mathRandomNumberToValue", mathRandomNumberToValue_);
-  d.field("mathBooleanValue", mathBooleanValue_);
-  d.field("mathStringValue", mathStringValue_);
-  d.field("mathGameObjectPropertyPropertyType", mathGameObjectPropertyPropertyType_);
-  d.field("mathGameObjectPropertyGameObjectType", mathGameObjectPropertyGameObjectType_);
-  d.field("mathGameObjectPropertyGameObjectName", mathGameObjectPropertyGameObjectName_);
-  d.field("mathGameObjectPropertyGameObjectScreenType",
-          mathGameObjectPropertyGameObjectScreenType_);
-  d.field("mathEventType", mathEventType_);
-  d.field("functionType", functionType_);
+  if (leftSide_) d.line("leftSide: (expression)");
+  if (rightSide_) d.line("rightSide: (expression)");
+  changed("operator", operator_, defaults.operator_);
+  changed("mathVariableName", mathVariableName_, defaults.mathVariableName_);
+  changed("mathNumberValue", mathNumberValue_, defaults.mathNumberValue_);
+  changed("mathRandomNumberFromValue", mathRandomNumberFromValue_,
+          defaults.mathRandomNumberFromValue_);
+  changed("mathRandomNumberToValue", mathRandomNumberToValue_, defaults.mathRandomNumberToValue_);
+  changed("mathBooleanValue", mathBooleanValue_, defaults.mathBooleanValue_);
+  changed("mathStringValue", mathStringValue_, defaults.mathStringValue_);
+  changed("mathGameObjectPropertyPropertyType", mathGameObjectPropertyPropertyType_,
+          defaults.mathGameObjectPropertyPropertyType_);
+  changed("mathGameObjectPropertyGameObjectType", mathGameObjectPropertyGameObjectType_,
+          defaults.mathGameObjectPropertyGameObjectType_);
+  changed("mathGameObjectPropertyGameObjectName", mathGameObjectPropertyGameObjectName_,
+          defaults.mathGameObjectPropertyGameObjectName_);
+  changed("mathGameObjectPropertyGameObjectScreenType", mathGameObjectPropertyGameObjectScreenType_,
+          defaults.mathGameObjectPropertyGameObjectScreenType_);
+  changed("mathEventType", mathEventType_, defaults.mathEventType_);
+  changed("functionType", functionType_, defaults.functionType_);
 }
 
 }  // namespace vs

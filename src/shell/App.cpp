@@ -35,6 +35,7 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
   stage = std::make_unique<Stage>(loop->clock(), log, content.width, content.height);
   stage->setPixelSize(options.profile.pixelWidth, options.profile.pixelHeight);
   input = std::make_unique<Input>(*stage, loop->clock());
+  transitions = std::make_unique<Transitions>(loop->clock());
 
   std::error_code ec;
   std::filesystem::create_directories(options.dataDir, ec);
@@ -47,7 +48,10 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
   popups = std::make_unique<Popups>(log);
 
   loop->addHook(Loop::Stage::Input, [this] { input->update(loop->nowMs()); });
-  loop->addHook(Loop::Stage::Draw, [this] { stage->update(loop->nowMs()); });
+  loop->addHook(Loop::Stage::Draw, [this] {
+    transitions->update(loop->nowMs());
+    stage->update(loop->nowMs());
+  });
 }
 
 App::~App() { gCurrent = previous_; }

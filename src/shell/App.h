@@ -14,6 +14,7 @@
 #include "platform/dialogs/Popups.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/display/Transition.h"
 #include "platform/files/Files.h"
 #include "platform/input/Input.h"
 #include "platform/store/BoxStore.h"
@@ -59,6 +60,7 @@ class App {
   ContentConfig content;
   std::unique_ptr<Stage> stage;
   std::unique_ptr<Input> input;
+  std::unique_ptr<Transitions> transitions;
   std::unique_ptr<Files> files;
   std::unique_ptr<BoxStore> store;
   std::unique_ptr<Alerts> alerts;

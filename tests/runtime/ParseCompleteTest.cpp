@@ -303,7 +303,8 @@ TEST_F(CompleteProject, RuleTreesWithTheirExpressions) {
 }
 
 TEST_F(CompleteProject, EveryNodeKnowsItsScreen) {
-  for (const auto& [screenName, screen] : project.get_screenList()) {
+  for (const auto& [key, screen] : project.get_screenList()) {
+    const std::string screenName = key;  // lambdas cannot capture a structured binding
     std::size_t rules = 0, maths = 0;
     for (const auto& [name, top] : screen->get_screenECAList())
       walkTree(
@@ -317,15 +318,16 @@ TEST_F(CompleteProject, EveryNodeKnowsItsScreen) {
             EXPECT_EQ(m.get_parentScreenName(), screenName) << m.get_mathName().value_or("nil");
           });
     EXPECT_GT(rules, 0u) << screenName;
-    if (screenName == "Level1") EXPECT_EQ(maths, 8u);
+    if (screenName == "Level1") {
+      EXPECT_EQ(maths, 8u);
+    }
   }
 }
 
 TEST_F(CompleteProject, TopLevelRulesAreFiledByEvent) {
   const ZoScreen& menu = screen("Menu");
   EXPECT_EQ(headNames(menu.eventList(ZoEventList::gameInitEventList)), (Strings{"Start"}));
-  EXPECT_EQ(headNames(menu.eventList(ZoEventList::gameObjectReleasedEventList)),
-            (Strings{"Play"}));
+  EXPECT_EQ(headNames(menu.eventList(ZoEventList::gameObjectReleasedEventList)), (Strings{"Play"}));
   const ZoScreen& level = screen("Level1");
   EXPECT_EQ(headNames(level.eventList(ZoEventList::gameInitEventList)), (Strings{"Begin"}));
   EXPECT_EQ(headNames(level.eventList(ZoEventList::gameObjectHitEventList)), (Strings{"Catch"}));

@@ -77,12 +77,12 @@ TEST_F(RuleCatalogue, RuleMapHoldsEveryNamedTopLevelRuleOnce) {
   // Rules that select no event list are in the map only; nested rules are in neither; the
   // rule without a headName is in neither.
   EXPECT_EQ(keys(screen->get_screenECAList()),
-            (Strings{"Frame",        "Init",        "End",        "Press",     "Move",
-                     "Release",      "Slide",       "Tilt",       "BallPressed", "BallReleased",
-                     "BallMoved",    "StarSpawned", "StarRemoved", "Hit",       "Started",
-                     "Suspended",    "Resumed",     "Exited",     "Purchased", "Watched",
-                     "Clicked",      "Paused",      "Tick",       "OddAction", "OddCondition",
-                     "TopTimer",     "NoType"}));
+            (Strings{"Frame",     "Init",        "End",         "Press",       "Move",
+                     "Release",   "Slide",       "Tilt",        "BallPressed", "BallReleased",
+                     "BallMoved", "StarSpawned", "StarRemoved", "Hit",         "Started",
+                     "Suspended", "Resumed",     "Exited",      "Purchased",   "Watched",
+                     "Clicked",   "Paused",      "Tick",        "OddAction",   "OddCondition",
+                     "TopTimer",  "NoType"}));
   EXPECT_EQ(topRule(*screen, "OddCondition").get_headSubType(), "");
   EXPECT_EQ(topRule(*screen, "NoType").get_headSubType(), "");
   EXPECT_EQ(topRule(*screen, "NoType").get_headGameObjectName(), "");
@@ -185,10 +185,11 @@ TEST_F(RuleCatalogue, ConditionOperatorsAreDecoded) {
     OptText op;
   };
   const Case cases[] = {
-      {"C_Gt", ">"},        {"C_GtTwice", ">"}, {"C_GtThrice", ">"},
-      {"C_GeTwice", ">="},  {"C_Lt", "<"},      {"C_LtThrice", "<"},
-      {"C_LeTwice", "<="},  {"C_Eq", "=="},     {"C_Ne", "!="},
-      {"C_NoOperator", std::nullopt},
+      {"C_Gt", ">"},       {"C_GtTwice", ">"},
+      {"C_GtThrice", ">"}, {"C_GeTwice", ">="},
+      {"C_Lt", "<"},       {"C_LtThrice", "<"},
+      {"C_LeTwice", "<="}, {"C_Eq", "=="},
+      {"C_Ne", "!="},      {"C_NoOperator", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(rule(c.name).get_operator(), c.op) << c.name;
   const ZoScreenECA& gt = rule("C_Gt");

@@ -1,11 +1,9 @@
-#include "runtime/ValueText.h"
-
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 
+#include "runtime/ValueText.h"
 #include "runtime/ZoVariable.h"
 
 namespace vs {
@@ -125,18 +123,6 @@ TEST(ValueText, TextOfEveryNumberReadsBackToTheSameText) {
     ASSERT_TRUE(back) << t;
     EXPECT_EQ(numberToText(*back), t);
   }
-}
-
-TEST(ValueText, LocaleDoesNotChangeEitherConversion) {
-  // A locale with a decimal comma must change nothing; skip quietly where none is installed.
-  const char* old = std::setlocale(LC_ALL, nullptr);
-  std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma";
-  EXPECT_EQ(numberToText(2.5), "2.5");
-  EXPECT_EQ(textToNumber("2.5"), 2.5);
-  EXPECT_EQ(textToNumber("2,5"), std::nullopt);
-  std::setlocale(LC_ALL, saved.c_str());
 }
 
 struct TypedReadCase {

@@ -96,8 +96,10 @@ LoopbackHttp::LoopbackHttp() {
 }
 
 LoopbackHttp::LoopbackHttp(const std::string& script, std::vector<std::string> extraArgs) {
-  std::vector<std::string> argv{"python3", "-u", std::string(VS_SOURCE_DIR) + "/tests/servers/" + script,
-                                "0", "--bind", "127.0.0.1", "--directory", root_.path()};
+  std::vector<std::string> argv{
+      "python3",     "-u",        std::string(VS_SOURCE_DIR) + "/tests/servers/" + script,
+      "0",           "--bind",    "127.0.0.1",
+      "--directory", root_.path()};
   for (auto& a : extraArgs) {
     if (a == "--cert") scheme_ = "https";
     argv.push_back(std::move(a));

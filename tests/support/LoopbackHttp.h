@@ -2,9 +2,10 @@
 // Real HTTP servers on 127.0.0.1 for tests: Python's http.server, or a script of
 // tests/servers/, each serving a fresh temporary folder on a port the system picks. The
 // server runs as a child process and is stopped (and its folder removed) with the object.
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace vs {

@@ -8,12 +8,18 @@ namespace vs {
 
 const char* displayKindName(DisplayKind k) {
   switch (k) {
-    case DisplayKind::Group: return "group";
-    case DisplayKind::Rect: return "rect";
-    case DisplayKind::Circle: return "circle";
-    case DisplayKind::Image: return "image";
-    case DisplayKind::Text: return "text";
-    case DisplayKind::Sprite: return "sprite";
+    case DisplayKind::Group:
+      return "group";
+    case DisplayKind::Rect:
+      return "rect";
+    case DisplayKind::Circle:
+      return "circle";
+    case DisplayKind::Image:
+      return "image";
+    case DisplayKind::Text:
+      return "text";
+    case DisplayKind::Sprite:
+      return "sprite";
   }
   return "object";
 }
@@ -21,11 +27,10 @@ const char* displayKindName(DisplayKind k) {
 DisplayObject::~DisplayObject() = default;
 
 // A NaN or infinity would poison every bound and hit test below; such values are refused.
-#define VS_SET(field, v)               \
-  do {                                 \
-    if (removed_ || !std::isfinite(v)) \
-      return;                          \
-    field = v;                         \
+#define VS_SET(field, v)                       \
+  do {                                         \
+    if (removed_ || !std::isfinite(v)) return; \
+    field = v;                                 \
   } while (0)
 
 void DisplayObject::setX(double v) { VS_SET(x_, v); }
@@ -254,8 +259,7 @@ Bounds Group::localBounds() const {
   Bounds u{};
   for (const auto& c : children_) {
     Bounds b = transformBox(c->localTransform(), c->localBounds());
-    if (c->kind() == DisplayKind::Group &&
-        static_cast<const Group&>(*c).numChildren() == 0)
+    if (c->kind() == DisplayKind::Group && static_cast<const Group&>(*c).numChildren() == 0)
       continue;
     if (!any) {
       u = b;

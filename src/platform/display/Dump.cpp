@@ -57,10 +57,14 @@ nlohmann::json dumpTree(const DisplayObject& obj) {
   }
   for (const auto& [k, v] : obj.fields()) {
     auto& f = j["fields"][k];
-    if (auto* n = asNumber(v)) f = *n;
-    else if (auto* bo = asBool(v)) f = *bo;
-    else if (auto* s = asText(v)) f = *s;
-    else f = nullptr;
+    if (auto* n = asNumber(v))
+      f = *n;
+    else if (auto* bo = asBool(v))
+      f = *bo;
+    else if (auto* s = asText(v))
+      f = *s;
+    else
+      f = nullptr;
   }
   return j;
 }

@@ -15,8 +15,8 @@ struct TouchEvent {
   std::string name = "touch";
   std::string phase;  // "began", "moved", "ended", "cancelled"
   TouchId id = 0;
-  double x = 0, y = 0;            // content coordinates now
-  double xStart = 0, yStart = 0;  // where this touch began
+  double x = 0, y = 0;                  // content coordinates now
+  double xStart = 0, yStart = 0;        // where this touch began
   std::weak_ptr<DisplayObject> target;  // the object whose listener runs; empty for app-wide
   double time = 0;                      // milliseconds of the loop's clock
   std::shared_ptr<DisplayObject> targetObject() const { return target.lock(); }

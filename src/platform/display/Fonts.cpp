@@ -119,9 +119,7 @@ bool Fonts::hasFont(const std::string& name) {
   return std::binary_search(names_.begin(), names_.end(), name);
 }
 
-std::string Fonts::fontName(const std::string& name) {
-  return hasFont(name) ? name : systemFont();
-}
+std::string Fonts::fontName(const std::string& name) { return hasFont(name) ? name : systemFont(); }
 
 std::string Fonts::systemFont() {
   load();

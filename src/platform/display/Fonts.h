@@ -23,7 +23,7 @@ class Fonts {
 
   // Every installed name (family, full and PostScript names), sorted, without duplicates.
   const std::vector<std::string>& names();
-  // Exact match against names() (the getFontName test of Part 1.105).
+  // Exact match against names().
   bool hasFont(const std::string& name);
   // The name getFontName gives: name when installed, else systemFont().
   std::string fontName(const std::string& name);

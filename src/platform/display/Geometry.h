@@ -41,7 +41,9 @@ struct Bounds {
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   double width() const { return xMax - xMin; }
   double height() const { return yMax - yMin; }
-  bool contains(double x, double y) const { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
+  bool contains(double x, double y) const {
+    return x >= xMin && x <= xMax && y >= yMin && y <= yMax;
+  }
   bool operator==(const Bounds&) const = default;
 };
 
@@ -58,17 +60,22 @@ struct Affine {
     double s, co;
     double m = std::fmod(degrees, 360.0);
     if (m < 0) m += 360.0;
-    if (m == 0) s = 0, co = 1;
-    else if (m == 90) s = 1, co = 0;
-    else if (m == 180) s = 0, co = -1;
-    else if (m == 270) s = -1, co = 0;
-    else s = std::sin(degToRad(degrees)), co = std::cos(degToRad(degrees));
+    if (m == 0)
+      s = 0, co = 1;
+    else if (m == 90)
+      s = 1, co = 0;
+    else if (m == 180)
+      s = 0, co = -1;
+    else if (m == 270)
+      s = -1, co = 0;
+    else
+      s = std::sin(degToRad(degrees)), co = std::cos(degToRad(degrees));
     return Affine{co, s, -s, co, 0, 0};
   }
   // this * o: apply o first, then this.
   Affine operator*(const Affine& o) const {
-    return Affine{a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-                  b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return Affine{a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                  b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   Point apply(Point p) const { return Point{a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   double determinant() const { return a * d - b * c; }

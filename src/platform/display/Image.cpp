@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "platform/render/SdlInit.h"
@@ -28,8 +29,31 @@ std::optional<ImageSize> probeImageSize(const std::string& path) {
   return r;
 }
 
-std::shared_ptr<Image> Image::load(const std::string& path, Log* log) {
-  auto size = probeImageSize(path);
+std::optional<std::pair<std::uintmax_t, std::int64_t>> fileStamp(const std::string& path) {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
+  const auto t = std::filesystem::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return std::make_pair(bytes, static_cast<std::int64_t>(t.time_since_epoch().count()));
+}
+
+std::optional<ImageSize> ImageSizeCache::get(const std::string& path) {
+  auto stamp = fileStamp(path);
+  if (!stamp) {
+    entries_.erase(path);
+    return std::nullopt;
+  }
+  auto it = entries_.find(path);
+  if (it != entries_.end() && it->second.bytes == stamp->first && it->second.stamp == stamp->second)
+    return it->second.size;
+  Entry e{stamp->first, stamp->second, probeImageSize(path)};
+  entries_[path] = e;
+  return e.size;
+}
+
+std::shared_ptr<Image> Image::load(const std::string& path, Log* log, ImageSizeCache* cache) {
+  auto size = cache ? cache->get(path) : probeImageSize(path);
   if (!size) {
     if (log) log->print("WARNING: Failed to find image '" + path + "'");
     return nullptr;
@@ -37,15 +61,14 @@ std::shared_ptr<Image> Image::load(const std::string& path, Log* log) {
   return std::make_shared<ImageMaker>(path, size->width, size->height, size->width, size->height);
 }
 
-std::shared_ptr<Image> Image::load(const std::string& path, double width, double height,
-                                   Log* log) {
-  auto size = probeImageSize(path);
+std::shared_ptr<Image> Image::load(const std::string& path, double width, double height, Log* log,
+                                   ImageSizeCache* cache) {
+  auto size = cache ? cache->get(path) : probeImageSize(path);
   if (!size) {
     if (log) log->print("WARNING: Failed to find image '" + path + "'");
     return nullptr;
   }
-  return std::make_shared<ImageMaker>(path, size->width, size->height, sane(width),
-                                      sane(height));
+  return std::make_shared<ImageMaker>(path, size->width, size->height, sane(width), sane(height));
 }
 
 void Image::setSize(double w, double h) {

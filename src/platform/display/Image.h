@@ -2,6 +2,8 @@
 // An image from a file, shown at its natural size or at a given size (the "image rect").
 // The factory (Stage::newImage / newImageRect, or Image::load) gives nullptr and writes a
 // console line when the file is missing or unreadable.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,14 +13,16 @@
 namespace vs {
 
 class Log;
+class ImageSizeCache;
 
 class Image : public DisplayObject {
  public:
   // Reads the file's natural size; nullptr (and a line on log, when given) on failure.
-  static std::shared_ptr<Image> load(const std::string& path, Log* log = nullptr);
+  static std::shared_ptr<Image> load(const std::string& path, Log* log = nullptr,
+                                     ImageSizeCache* cache = nullptr);
   // The image rect form: shown at width x height.
   static std::shared_ptr<Image> load(const std::string& path, double width, double height,
-                                     Log* log = nullptr);
+                                     Log* log = nullptr, ImageSizeCache* cache = nullptr);
   DisplayKind kind() const override { return DisplayKind::Image; }
 
   const std::string& path() const { return path_; }
@@ -54,5 +58,23 @@ struct ImageSize {
   int width = 0, height = 0;
 };
 std::optional<ImageSize> probeImageSize(const std::string& path);
+
+// Natural sizes by path, read again when the file's size or modification time changes (a
+// game's files are replaced when it is synced again).
+class ImageSizeCache {
+ public:
+  std::optional<ImageSize> get(const std::string& path);
+
+ private:
+  struct Entry {
+    std::uintmax_t bytes = 0;
+    std::int64_t stamp = 0;
+    std::optional<ImageSize> size;
+  };
+  std::map<std::string, Entry> entries_;
+};
+
+// A file's size and modification time as one comparable pair; nullopt when it is missing.
+std::optional<std::pair<std::uintmax_t, std::int64_t>> fileStamp(const std::string& path);
 
 }  // namespace vs

@@ -34,10 +34,10 @@ using ImageSheetPtr = std::shared_ptr<ImageSheet>;
 
 struct SequenceData {
   std::string name;
-  ImageSheetPtr sheet;    // nullptr: the sprite's own sheet
-  std::string sheetKey;   // informational: the key the sheet is stored under
-  int start = 1;          // first frame of the sheet, from 1 (when frames is empty)
-  int count = 1;          // number of frames (when frames is empty)
+  ImageSheetPtr sheet;      // nullptr: the sprite's own sheet
+  std::string sheetKey;     // informational: the key the sheet is stored under
+  int start = 1;            // first frame of the sheet, from 1 (when frames is empty)
+  int count = 1;            // number of frames (when frames is empty)
   std::vector<int> frames;  // custom frames of the sheet, in order; overrides start/count
   double time = 0;          // ms for the whole sequence; 0 = 1000/30 ms per frame
   int loopCount = 0;        // how many times it plays; 0 = without end

@@ -97,14 +97,13 @@ CirclePtr Stage::newCircle(double radius, const GroupPtr& parent) {
 }
 
 ImagePtr Stage::newImage(const std::string& path, const GroupPtr& parent) {
-  auto img = Image::load(path, &log_);
+  auto img = Image::load(path, &log_, &imageSizes_);
   place(img, parent);
   return img;
 }
 
-ImagePtr Stage::newImageRect(const std::string& path, double w, double h,
-                             const GroupPtr& parent) {
-  auto img = Image::load(path, w, h, &log_);
+ImagePtr Stage::newImageRect(const std::string& path, double w, double h, const GroupPtr& parent) {
+  auto img = Image::load(path, w, h, &log_, &imageSizes_);
   place(img, parent);
   return img;
 }
@@ -114,8 +113,8 @@ TextPtr Stage::newText(const std::string& text, const std::string& font, double 
   return newText(text, font, size, 0, 0, parent);
 }
 
-TextPtr Stage::newText(const std::string& text, const std::string& font, double size,
-                       double width, double height, const GroupPtr& parent) {
+TextPtr Stage::newText(const std::string& text, const std::string& font, double size, double width,
+                       double height, const GroupPtr& parent) {
   auto t = Text::create(text, font, size, ctx_->fonts, width, height);
   place(t, parent);
   return t;
@@ -134,7 +133,7 @@ SpritePtr Stage::newSprite(const ImageSheetPtr& sheet, const std::vector<Sequenc
 
 ImageSheetPtr Stage::newImageSheet(const std::string& path, int frameWidth, int frameHeight,
                                    int frameCount) {
-  if (!probeImageSize(path)) {
+  if (!imageSizes_.get(path)) {
     log_.print("WARNING: Failed to find image '" + path + "'");
     return nullptr;
   }

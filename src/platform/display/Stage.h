@@ -102,6 +102,7 @@ class Stage {
   const std::shared_ptr<Fonts>& sharedFonts() const { return ctx_->fonts; }
   const std::shared_ptr<StageContext>& context() const { return ctx_; }
   Log& log() { return log_; }
+  ImageSizeCache& imageSizes() { return imageSizes_; }
 
  private:
   void place(const DisplayObjectPtr& obj, const GroupPtr& parent);
@@ -115,6 +116,7 @@ class Stage {
   StatusBar statusBar_ = StatusBar::Default;
   double statusBarH_ = 20;
   ListenerList<const ResizeEvent> resize_;
+  ImageSizeCache imageSizes_;
 };
 
 }  // namespace vs

@@ -44,8 +44,8 @@ std::shared_ptr<Text> Text::create(std::string text, std::string font, double si
                                      width, height);
 }
 
-Text::Text(std::string text, std::string font, double size, std::shared_ptr<Fonts> fonts,
-           double w, double h)
+Text::Text(std::string text, std::string font, double size, std::shared_ptr<Fonts> fonts, double w,
+           double h)
     : text_(std::move(text)),
       font_(std::move(font)),
       size_(sane(size) > 0 ? size : 1),

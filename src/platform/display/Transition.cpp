@@ -10,25 +10,35 @@ double applyEase(Ease e, double t) {
   t = std::clamp(t, 0.0, 1.0);
   constexpr double pi = std::numbers::pi;
   switch (e) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2 - t);
+    case Ease::InOutQuad:
+      return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       double u = t - 1;
       return u * u * u + 1;
     }
     case Ease::InOutCubic:
       return t < 0.5 ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
-    case Ease::InExpo: return t == 0 ? 0 : std::pow(2, 10 * (t - 1));
-    case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2, -10 * t);
+    case Ease::InExpo:
+      return t == 0 ? 0 : std::pow(2, 10 * (t - 1));
+    case Ease::OutExpo:
+      return t == 1 ? 1 : 1 - std::pow(2, -10 * t);
     case Ease::InOutExpo:
       if (t == 0 || t == 1) return t;
       return t < 0.5 ? 0.5 * std::pow(2, 20 * t - 10) : 1 - 0.5 * std::pow(2, -20 * t + 10);
-    case Ease::InSine: return 1 - std::cos(t * pi / 2);
-    case Ease::OutSine: return std::sin(t * pi / 2);
-    case Ease::InOutSine: return -(std::cos(pi * t) - 1) / 2;
+    case Ease::InSine:
+      return 1 - std::cos(t * pi / 2);
+    case Ease::OutSine:
+      return std::sin(t * pi / 2);
+    case Ease::InOutSine:
+      return -(std::cos(pi * t) - 1) / 2;
   }
   return t;
 }
@@ -82,8 +92,8 @@ void Transitions::update(double nowMs) {
     if (nowMs + 1e-9 < e.start) continue;
     if (!e.started) {
       e.started = true;
-      e.from = From{obj->x(), obj->y(), obj->alpha(), obj->rotation(), obj->xScale(),
-                    obj->yScale()};
+      e.from =
+          From{obj->x(), obj->y(), obj->alpha(), obj->rotation(), obj->xScale(), obj->yScale()};
     }
     const double raw = e.p.time <= 0 ? 1.0 : (nowMs - e.start) / e.p.time;
     const bool finished = raw >= 1.0 - 1e-9;

@@ -47,9 +47,9 @@ struct SystemEvent {
 
 class Input {
  public:
-  static constexpr double kTapTravel = 10;       // content units
-  static constexpr double kMultiTapMs = 350;     // between taps that count together
-  static constexpr TouchId kAllTouches = -1;     // setFocus for every touch id
+  static constexpr double kTapTravel = 10;    // content units
+  static constexpr double kMultiTapMs = 350;  // between taps that count together
+  static constexpr TouchId kAllTouches = -1;  // setFocus for every touch id
 
   // stage and clock must outlive this object.
   Input(Stage& stage, const Clock& clock);

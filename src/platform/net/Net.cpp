@@ -1,6 +1,7 @@
 #include "platform/net/Net.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -123,8 +124,7 @@ struct Net::Impl {
   Impl(Log& l, NetOptions o) : log(l), opt(std::move(o)) {
     ensureCurl();
     multi = curl_multi_init();
-    // A game sync starts a download per file at once; keep the load on one server polite.
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 8L);
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, opt.maxHostConnections);
   }
 
   ~Impl() {
@@ -159,7 +159,8 @@ struct Net::Impl {
       return id;
     }
     if (tr.isDownload) {
-      std::string pattern = dirName(tr.dest) + "/." + baseName(tr.dest) + ".part-XXXXXX";
+      // A short hidden name: the destination's own name may be near the length limit.
+      std::string pattern = dirName(tr.dest) + "/.download-XXXXXX";
       int fd = ::mkstemp(pattern.data());
       if (fd < 0) {
         tr.earlyError = "cannot create a temporary file beside the destination";
@@ -167,6 +168,7 @@ struct Net::Impl {
         return id;
       }
       tr.temp = pattern;
+      ::fchmod(fd, 0644);  // mkstemp's 0600 would otherwise carry over to the final file
       tr.file = ::fdopen(fd, "wb");
       if (!tr.file) {
         ::close(fd);
@@ -254,8 +256,8 @@ struct Net::Impl {
       curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
       if (length >= 0) ev.bytesEstimated = static_cast<double>(length);
       if (!t.isHead && length >= 0 && length != t.received) {
-        reason = "truncated: " + std::to_string(t.received) + " of " + std::to_string(length) +
-                 " bytes";
+        reason =
+            "truncated: " + std::to_string(t.received) + " of " + std::to_string(length) + " bytes";
       } else if (t.isDownload) {
         // An HTML page where a game file was expected is a portal or error page sent with
         // 200; saving it would replace a good file with junk.
@@ -289,8 +291,8 @@ struct Net::Impl {
       ev.errorText = reason;
       if (t.isDownload) {
         ev.response.clear();
-        log.print("Network error: " + baseName(t.dest) + " not downloaded (" + reason +
-                  ") from " + t.logUrl);
+        log.print("Network error: " + baseName(t.dest) + " not downloaded (" + reason + ") from " +
+                  t.logUrl);
       } else {
         log.print("Network error: " + t.method + " " + t.logUrl + " failed (" + reason + ")");
       }
@@ -303,8 +305,10 @@ struct Net::Impl {
     if (transfers.empty()) return;
     bool running = false, due = false;
     for (auto& [id, t] : transfers) {
-      if (t->done) due = true;
-      else running = true;
+      if (t->done)
+        due = true;
+      else
+        running = true;
     }
     if (opt.pollWaitMs > 0 && running && !due)
       curl_multi_poll(multi, nullptr, 0, opt.pollWaitMs, nullptr);

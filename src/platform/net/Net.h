@@ -63,6 +63,9 @@ struct NetOptions {
   long stallSeconds = 30;
   long connectTimeoutSeconds = 15;
   long maxRedirects = 5;
+  // Parallel connections to one host; further transfers wait their turn (a game sync starts
+  // a download per file at once).
+  long maxHostConnections = 6;
   // Reply texts of requests above this size fail (downloads go to disk and have no limit).
   std::size_t maxResponseBytes = 32u << 20;
   // Headless tests and benchmarks only: when transfers are running, each poll may wait up

@@ -57,8 +57,7 @@ bool DesktopInput::handle(const SDL_Event& e) {
       }
       return true;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-          !mouseDown_)
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
         return false;
       {
         mouseDown_ = false;
@@ -100,13 +99,26 @@ bool DesktopInput::handle(const SDL_Event& e) {
         double gx = input_.xGravity(), gy = input_.yGravity(), gz = input_.zGravity();
         bool tilt = true;
         switch (k) {
-          case SDLK_LEFT: gx -= kTiltStep; break;
-          case SDLK_RIGHT: gx += kTiltStep; break;
-          case SDLK_UP: gy += kTiltStep; break;
-          case SDLK_DOWN: gy -= kTiltStep; break;
-          case SDLK_PAGEUP: gz += kTiltStep; break;
-          case SDLK_PAGEDOWN: gz -= kTiltStep; break;
-          default: tilt = false;
+          case SDLK_LEFT:
+            gx -= kTiltStep;
+            break;
+          case SDLK_RIGHT:
+            gx += kTiltStep;
+            break;
+          case SDLK_UP:
+            gy += kTiltStep;
+            break;
+          case SDLK_DOWN:
+            gy -= kTiltStep;
+            break;
+          case SDLK_PAGEUP:
+            gz += kTiltStep;
+            break;
+          case SDLK_PAGEDOWN:
+            gz -= kTiltStep;
+            break;
+          default:
+            tilt = false;
         }
         if (tilt) {
           AccelerometerEvent ev;
@@ -130,7 +142,8 @@ bool DesktopInput::handle(const SDL_Event& e) {
       input_.key(ev);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

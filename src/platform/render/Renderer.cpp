@@ -68,9 +68,9 @@ Renderer::~Renderer() { clearCache(); }
 
 void Renderer::clearCache() {
   for (auto& [k, t] : textures_)
-    if (t) SDL_DestroyTexture(t);
+    if (t.tex) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : blurred_)
-    if (t) SDL_DestroyTexture(t);
+    if (t.tex) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : texts_)
     if (t.tex) SDL_DestroyTexture(t.tex);
   textures_.clear();
@@ -78,15 +78,32 @@ void Renderer::clearCache() {
   texts_.clear();
 }
 
+Renderer::ImageTex* Renderer::cached(std::map<std::string, ImageTex>& cache,
+                                     const std::string& path) {
+  auto it = cache.find(path);
+  if (it == cache.end()) return nullptr;
+  ImageTex& e = it->second;
+  if (e.checkedFrame == frame_) return &e;  // the file is looked at once per frame
+  e.checkedFrame = frame_;
+  auto st = fileStamp(path);
+  if (st && st->first == e.bytes && st->second == e.stamp) return &e;
+  if (!st) return &e;  // gone from disk: keep what was loaded
+  if (e.tex) SDL_DestroyTexture(e.tex);
+  cache.erase(it);
+  return nullptr;
+}
+
 SDL_Texture* Renderer::texture(const std::string& path) {
-  auto it = textures_.find(path);
-  if (it != textures_.end()) return it->second;
+  if (ImageTex* e = cached(textures_, path)) return e->tex;
   ensureImageInit();
-  SDL_Texture* t = IMG_LoadTexture(r_, path.c_str());
-  if (!t && log_) log_->print("WARNING: cannot load image '" + path + "': " + IMG_GetError());
-  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  textures_[path] = t;
-  return t;
+  ImageTex e;
+  e.checkedFrame = frame_;
+  if (auto st = fileStamp(path)) e.bytes = st->first, e.stamp = st->second;
+  e.tex = IMG_LoadTexture(r_, path.c_str());
+  if (!e.tex && log_) log_->print("WARNING: cannot load image '" + path + "': " + IMG_GetError());
+  if (e.tex) SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+  textures_[path] = e;
+  return e.tex;
 }
 
 void Renderer::draw(Stage& stage, const Viewport& vp) {
@@ -163,11 +180,21 @@ void Renderer::drawNode(Stage& stage, const DisplayObject& obj, const Affine& pa
       if (g.clip()) popClip();
       break;
     }
-    case DisplayKind::Rect: drawRect(static_cast<const Rect&>(obj), m, a); break;
-    case DisplayKind::Circle: drawCircle(static_cast<const Circle&>(obj), m, a); break;
-    case DisplayKind::Image: drawImage(static_cast<const Image&>(obj), m, a); break;
-    case DisplayKind::Sprite: drawSprite(static_cast<const Sprite&>(obj), m, a); break;
-    case DisplayKind::Text: drawText(stage, static_cast<const Text&>(obj), m, a); break;
+    case DisplayKind::Rect:
+      drawRect(static_cast<const Rect&>(obj), m, a);
+      break;
+    case DisplayKind::Circle:
+      drawCircle(static_cast<const Circle&>(obj), m, a);
+      break;
+    case DisplayKind::Image:
+      drawImage(static_cast<const Image&>(obj), m, a);
+      break;
+    case DisplayKind::Sprite:
+      drawSprite(static_cast<const Sprite&>(obj), m, a);
+      break;
+    case DisplayKind::Text:
+      drawText(stage, static_cast<const Text&>(obj), m, a);
+      break;
   }
 }
 
@@ -202,10 +229,14 @@ void Renderer::drawRect(const Rect& r, const Affine& m, double alpha) {
     if (f.kind == Paint::Kind::Gradient) {
       const Color& a = f.color;
       const Color& z = f.color2;
-      if (f.direction == "up") c[0] = c[1] = z, c[2] = c[3] = a;
-      else if (f.direction == "right") c[0] = c[3] = a, c[1] = c[2] = z;
-      else if (f.direction == "left") c[0] = c[3] = z, c[1] = c[2] = a;
-      else c[0] = c[1] = a, c[2] = c[3] = z;  // "down"
+      if (f.direction == "up")
+        c[0] = c[1] = z, c[2] = c[3] = a;
+      else if (f.direction == "right")
+        c[0] = c[3] = a, c[1] = c[2] = z;
+      else if (f.direction == "left")
+        c[0] = c[3] = z, c[1] = c[2] = a;
+      else
+        c[0] = c[1] = a, c[2] = c[3] = z;  // "down"
     }
     drawQuad(m, b, nullptr, nullptr, 0, 0, c, alpha);
   }
@@ -243,10 +274,14 @@ void Renderer::drawCircle(const Circle& c, const Affine& m, double alpha) {
       if (f.kind != Paint::Kind::Gradient) return f.color;
       const double ang = 2 * std::numbers::pi * t / n;
       double k;  // 0 at the gradient's start, 1 at its end
-      if (f.direction == "up") k = (1 - std::sin(ang)) / 2;
-      else if (f.direction == "right") k = (1 + std::cos(ang)) / 2;
-      else if (f.direction == "left") k = (1 - std::cos(ang)) / 2;
-      else k = (1 + std::sin(ang)) / 2;
+      if (f.direction == "up")
+        k = (1 - std::sin(ang)) / 2;
+      else if (f.direction == "right")
+        k = (1 + std::cos(ang)) / 2;
+      else if (f.direction == "left")
+        k = (1 - std::cos(ang)) / 2;
+      else
+        k = (1 + std::sin(ang)) / 2;
       const Color& a = f.color;
       const Color& z = f.color2;
       return Color{a.r + (z.r - a.r) * k, a.g + (z.g - a.g) * k, a.b + (z.b - a.b) * k,
@@ -256,12 +291,12 @@ void Renderer::drawCircle(const Circle& c, const Affine& m, double alpha) {
     if (f.kind == Paint::Kind::Gradient)
       mid = Color{(f.color.r + f.color2.r) / 2, (f.color.g + f.color2.g) / 2,
                   (f.color.b + f.color2.b) / 2, (f.color.a + f.color2.a) / 2};
-    v.push_back(SDL_Vertex{{static_cast<float>(centre.x), static_cast<float>(centre.y)},
-                           toSdl(mid, alpha), {0, 0}});
+    v.push_back(SDL_Vertex{
+        {static_cast<float>(centre.x), static_cast<float>(centre.y)}, toSdl(mid, alpha), {0, 0}});
     for (int i = 0; i <= n; ++i) {
       const Point p = ring(r, i);
-      v.push_back(SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)},
-                             toSdl(rimColor(i), alpha), {0, 0}});
+      v.push_back(SDL_Vertex{
+          {static_cast<float>(p.x), static_cast<float>(p.y)}, toSdl(rimColor(i), alpha), {0, 0}});
     }
     for (int i = 1; i <= n; ++i) idx.insert(idx.end(), {0, i, i + 1});
     SDL_RenderGeometry(r_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
@@ -290,10 +325,12 @@ void Renderer::drawCircle(const Circle& c, const Affine& m, double alpha) {
 void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
   SDL_Texture* tex = nullptr;
   if (img.isBlurred()) {
-    auto it = blurred_.find(img.path());
-    if (it != blurred_.end()) {
-      tex = it->second;
+    if (ImageTex* hit = cached(blurred_, img.path())) {
+      tex = hit->tex;
     } else {
+      ImageTex e;
+      e.checkedFrame = frame_;
+      if (auto st = fileStamp(img.path())) e.bytes = st->first, e.stamp = st->second;
       ensureImageInit();
       SDL_Surface* raw = IMG_Load(img.path().c_str());
       SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
@@ -304,7 +341,8 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_FreeSurface(s);
       }
-      blurred_[img.path()] = tex;
+      e.tex = tex;
+      blurred_[img.path()] = e;
     }
   } else {
     tex = texture(img.path());
@@ -358,11 +396,14 @@ Renderer::TextTex* Renderer::textTexture(Stage& stage, const Text& t) {
         if (y >= h) break;
         if (!line.empty()) {
           // White glyphs; the vertex colour gives the text its colour.
-          SDL_Surface* ls = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+          SDL_Surface* ls =
+              TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
           if (ls) {
             int x = 0;
-            if (t.align() == "center") x = (w - ls->w) / 2;
-            else if (t.align() == "right") x = w - ls->w;
+            if (t.align() == "center")
+              x = (w - ls->w) / 2;
+            else if (t.align() == "right")
+              x = w - ls->w;
             SDL_Rect dst{x, y, ls->w, ls->h};
             SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(ls, nullptr, box, &dst);

@@ -2,8 +2,8 @@
 // Draws a Stage's tree (root, then the native layer) onto an SDL_Renderer: rects (solid,
 // gradient, stroke), circles, images, image sheet frames, texts, with alpha multiplied down
 // the tree, rotation around the anchor, scale, nested groups, clipping groups and visibility.
-// Textures are cached by image path, text textures by their content; fonts come from the
-// stage's Fonts cache.
+// Textures are cached by image path (made again when the file changes), text textures by their
+// content; fonts come from the stage's Fonts cache.
 #include <SDL.h>
 
 #include <list>
@@ -47,8 +47,8 @@ class Renderer {
     std::uint64_t lastUsed = 0;
   };
   void drawNode(Stage& stage, const DisplayObject& obj, const Affine& parent, double alpha);
-  void drawQuad(const Affine& m, const Bounds& b, SDL_Texture* tex, const SDL_FRect* src,
-                int texW, int texH, const Color colors[4], double alpha);
+  void drawQuad(const Affine& m, const Bounds& b, SDL_Texture* tex, const SDL_FRect* src, int texW,
+                int texH, const Color colors[4], double alpha);
   void drawRect(const class Rect& r, const Affine& m, double alpha);
   void drawCircle(const class Circle& c, const Affine& m, double alpha);
   void drawImage(const class Image& img, const Affine& m, double alpha);
@@ -60,8 +60,16 @@ class Renderer {
 
   SDL_Renderer* r_;
   Log* log_;
-  std::map<std::string, SDL_Texture*> textures_;  // nullptr: failed once, not retried
-  std::map<std::string, SDL_Texture*> blurred_;
+  struct ImageTex {
+    SDL_Texture* tex = nullptr;  // nullptr: failed; retried when the file changes
+    std::uintmax_t bytes = 0;
+    std::int64_t stamp = 0;
+    std::uint64_t checkedFrame = 0;
+  };
+  // A cached texture, or nullptr when the entry must be (re)made because the file changed.
+  ImageTex* cached(std::map<std::string, ImageTex>& cache, const std::string& path);
+  std::map<std::string, ImageTex> textures_;
+  std::map<std::string, ImageTex> blurred_;
   std::map<TextKey, TextTex> texts_;
   std::uint64_t frame_ = 0;
   Viewport vp_;

@@ -2,6 +2,19 @@
 
 namespace vs {
 
+namespace {
+
+AdsEvent adsEvent(std::string type, std::string phase, std::string error = {}) {
+  AdsEvent ev;
+  ev.type = std::move(type);
+  ev.phase = std::move(phase);
+  ev.isError = !error.empty();
+  ev.response = std::move(error);
+  return ev;
+}
+
+}  // namespace
+
 AdsLibrary::AdsLibrary(Loop& loop, std::shared_ptr<SdkView> view)
     : answers_(loop), view_(view ? std::move(view) : std::make_shared<SdkView>()) {}
 
@@ -21,8 +34,7 @@ AdsLibrary::Provider* AdsLibrary::currentOrNull() {
   return &it->second;
 }
 
-void AdsLibrary::init(const std::string& provider, const std::string& appId,
-                      AdsListener listener) {
+void AdsLibrary::init(const std::string& provider, const std::string& appId, AdsListener listener) {
   calls_.push_back({"init", {{"provider", provider}, {"appId", appId}}});
   if (provider != "vungle" && provider != "admob") return;
   Provider& p = providers_[provider];
@@ -31,7 +43,7 @@ void AdsLibrary::init(const std::string& provider, const std::string& appId,
   p.listener = std::move(listener);
   p.interstitialReady = provider == "vungle";
   if (current_.empty()) current_ = provider;
-  answer(provider, {.type = "", .phase = "init"});
+  answer(provider, adsEvent("", "init"));
 }
 
 void AdsLibrary::setCurrentProvider(const std::string& provider) {
@@ -44,12 +56,11 @@ void AdsLibrary::load(const std::string& type, const std::string& unitId) {
   Provider* p = currentOrNull();
   if (!p) return;
   if (type != "interstitial") {
-    answer(current_, {.type = type, .phase = "loaded", .isError = true,
-                      .response = "only interstitials are loaded ahead"});
+    answer(current_, adsEvent(type, "loaded", "only interstitials are loaded ahead"));
     return;
   }
   p->interstitialReady = true;
-  answer(current_, {.type = type, .phase = "loaded"});
+  answer(current_, adsEvent(type, "loaded"));
 }
 
 bool AdsLibrary::isLoaded(const std::string& type) const {
@@ -70,29 +81,28 @@ void AdsLibrary::show(const std::string& type, const AdsShowOptions& o) {
   if (!p) return;
   if (type == "interstitial") {
     if (!interstitial_.empty()) {
-      answer(current_, {.type = type, .phase = "shown", .isError = true,
-                        .response = "an interstitial is already shown"});
+      answer(current_, adsEvent(type, "shown", "an interstitial is already shown"));
       return;
     }
     if (!p->interstitialReady) {
-      answer(current_, {.type = type, .phase = "shown", .isError = true,
-                        .response = "no interstitial ready"});
+      answer(current_, adsEvent(type, "shown", "no interstitial ready"));
       return;
     }
     // Vungle prepares the next one by itself; an AdMob ad is used up.
     if (current_ == "admob") p->interstitialReady = false;
     interstitial_ = current_;
-    view_->showInterstitial(current_ + " interstitial", [this] { closeInterstitial(); });
-    answer(current_, {.type = type, .phase = "shown"});
+    view_->showInterstitial(current_ + " interstitial", [this, alive = answers_.token()] {
+      if (alive.lock()) closeInterstitial();
+    });
+    answer(current_, adsEvent(type, "shown"));
   } else if (type == "banner") {
     banner_ = AdsBannerPlace{o.x, o.y};
     bannerProvider_ = current_;
     heightKnown_ = true;
     view_->showBanner(o.x, o.y, bannerHeight_, current_ + " banner");
-    answer(current_, {.type = type, .phase = "shown"});
+    answer(current_, adsEvent(type, "shown"));
   } else {
-    answer(current_, {.type = type, .phase = "shown", .isError = true,
-                      .response = "unknown ad type"});
+    answer(current_, adsEvent(type, "shown", "unknown ad type"));
   }
 }
 
@@ -109,7 +119,7 @@ void AdsLibrary::closeInterstitial() {
   std::string provider = interstitial_;
   interstitial_.clear();
   view_->hideInterstitial();
-  answer(provider, {.type = "interstitial", .phase = "closed"});
+  answer(provider, adsEvent("interstitial", "closed"));
 }
 
 void AdsLibrary::setReady(const std::string& provider, bool ready) {

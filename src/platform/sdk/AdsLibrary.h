@@ -55,7 +55,9 @@ class AdsLibrary {
   // Hides the current provider's banner.
   void hide();
   // The banner height, known once a banner was laid out.
-  std::optional<double> height() const { return heightKnown_ ? std::optional(bannerHeight_) : std::nullopt; }
+  std::optional<double> height() const {
+    return heightKnown_ ? std::optional(bannerHeight_) : std::nullopt;
+  }
   void setBannerHeight(double h) { bannerHeight_ = h; }
 
   // What is on screen: the provider whose interstitial is shown ("" when none), the banner.

@@ -2,6 +2,19 @@
 
 namespace vs {
 
+namespace {
+
+ChartboostEvent cbEvent(std::string type, std::string phase, std::string error = {}) {
+  ChartboostEvent ev;
+  ev.type = std::move(type);
+  ev.phase = std::move(phase);
+  ev.isError = !error.empty();
+  ev.response = std::move(error);
+  return ev;
+}
+
+}  // namespace
+
 Chartboost::Chartboost(Loop& loop, std::shared_ptr<SdkView> view)
     : answers_(loop), view_(view ? std::move(view) : std::make_shared<SdkView>()) {}
 
@@ -22,41 +35,42 @@ void Chartboost::startSession(const std::string& appID, const std::string& appSi
   calls_.push_back({"startSession", {{"appID", appID}, {"appSignature", appSignature}}});
   if (!initialised_) return;
   ++sessions_;
-  answer({.type = "session", .phase = "started"});
+  answer(cbEvent("session", "started"));
 }
 
 void Chartboost::cache(const std::string& type) {
   calls_.push_back({"cache", {{"type", type}}});
   if (!initialised_) return;
   if (!knownType(type)) {
-    answer({.type = type, .phase = "loaded", .isError = true, .response = "unknown ad type"});
+    answer(cbEvent(type, "loaded", "unknown ad type"));
     return;
   }
   cached_.insert(type);
-  answer({.type = type, .phase = "loaded"});
+  answer(cbEvent(type, "loaded"));
 }
 
 void Chartboost::show(const std::string& type) {
   calls_.push_back({"show", {{"type", type}}});
   if (!initialised_) return;
   if (!showing_.empty() || !cached_.count(type)) {
-    answer({.type = type, .phase = "shown", .isError = true,
-            .response = showing_.empty() ? "nothing cached" : "an ad is already shown"});
+    answer(cbEvent(type, "shown", showing_.empty() ? "nothing cached" : "an ad is already shown"));
     return;
   }
   cached_.erase(type);
   showing_ = type;
   view_->showInterstitial(type == "moreApps" ? "chartboost more apps" : "chartboost interstitial",
-                          [this] { closeAd(); });
-  answer({.type = type, .phase = "shown"});
+                          [this, alive = answers_.token()] {
+                            if (alive.lock()) closeInterstitial();
+                          });
+  answer(cbEvent(type, "shown"));
 }
 
-void Chartboost::closeAd() {
+void Chartboost::closeInterstitial() {
   if (showing_.empty()) return;
   std::string type = showing_;
   showing_.clear();
   view_->hideInterstitial();
-  answer({.type = type, .phase = "closed"});
+  answer(cbEvent(type, "closed"));
 }
 
 }  // namespace vs

@@ -2,7 +2,7 @@
 // Stand-in for the Chartboost plug-in: init with app id, signature and listener, sessions,
 // caching and showing "interstitial" or "moreApps". Records every call; answers on the event
 // thread. Showing a type that was not cached answers isError and draws nothing; a shown ad
-// stays until its close control is tapped (or closeAd()), which answers "closed".
+// stays until its close control is tapped (or closeInterstitial()), which answers "closed".
 #include <functional>
 #include <memory>
 #include <set>
@@ -40,7 +40,7 @@ class Chartboost {
 
   // The type shown now, "" when none.
   const std::string& showing() const { return showing_; }
-  void closeAd();
+  void closeInterstitial();
   int sessions() const { return sessions_; }
   const std::vector<SdkCall>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }

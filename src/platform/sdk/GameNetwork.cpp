@@ -6,6 +6,17 @@
 
 namespace vs {
 
+namespace {
+
+GameNetworkEvent gnEvent(const std::string& name) {
+  GameNetworkEvent ev;
+  ev.name = name;
+  ev.type = name;
+  return ev;
+}
+
+}  // namespace
+
 GameNetwork::GameNetwork(Loop& loop, std::shared_ptr<SdkView> view)
     : answers_(loop), view_(view ? std::move(view) : std::make_shared<SdkView>()) {}
 
@@ -22,7 +33,7 @@ void GameNetwork::failInit(int errorCode, std::string message) {
 
 void GameNetwork::init(const std::string& provider, GameNetworkListener listener) {
   calls_.push_back({"init", {{"provider", provider}}});
-  GameNetworkEvent ev{.name = "init", .type = "init"};
+  GameNetworkEvent ev = gnEvent("init");
   if (provider != "google" && provider != "gamecenter") {
     ev.isError = true;
     ev.errorCode = 1;
@@ -43,7 +54,7 @@ void GameNetwork::init(const std::string& provider, GameNetworkListener listener
 void GameNetwork::request(const std::string& command, const nlohmann::json& params,
                           GameNetworkListener listener) {
   calls_.push_back({"request", {{"command", command}, {"params", params}}});
-  GameNetworkEvent ev{.name = command, .type = command};
+  GameNetworkEvent ev = gnEvent(command);
   auto fail = [&](int code, const char* message) {
     ev.isError = true;
     ev.errorCode = code;
@@ -64,10 +75,12 @@ void GameNetwork::request(const std::string& command, const nlohmann::json& para
       return fail(3, "a score needs a leaderboard id and a number");
     std::string id = (*score)["category"];
     double value = (*score)["value"];
-    auto it = std::find_if(scores_.begin(), scores_.end(),
-                           [&](const auto& s) { return s.first == id; });
-    if (it == scores_.end()) scores_.emplace_back(id, value);
-    else it->second = std::max(it->second, value);
+    auto it =
+        std::find_if(scores_.begin(), scores_.end(), [&](const auto& s) { return s.first == id; });
+    if (it == scores_.end())
+      scores_.emplace_back(id, value);
+    else
+      it->second = std::max(it->second, value);
     ev.data = {{"category", id}, {"value", value}};
   } else if (command == "unlockAchievement") {
     const auto* a =
@@ -104,7 +117,9 @@ void GameNetwork::show(const std::string& screen, GameNetworkListener listener) 
   }
   shown_ = screen;
   showListener_ = std::move(listener);
-  view_->showPanel(title, lines, [this] { closePanel(); });
+  view_->showPanel(title, lines, [this, alive = answers_.token()] {
+    if (alive.lock()) closePanel();
+  });
 }
 
 void GameNetwork::closePanel() {
@@ -112,7 +127,9 @@ void GameNetwork::closePanel() {
   std::string screen = shown_;
   shown_.clear();
   view_->hidePanel();
-  answer(showListener_, {.name = "show", .type = screen});
+  GameNetworkEvent ev = gnEvent("show");
+  ev.data = screen;
+  answer(showListener_, std::move(ev));
   showListener_ = nullptr;
 }
 

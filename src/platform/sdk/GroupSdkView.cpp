@@ -44,9 +44,8 @@ void GroupSdkView::drop(GroupPtr& g) {
   g = nullptr;
 }
 
-GroupPtr GroupSdkView::fullScreen(Slot slot, const std::string& title, Color background,
-                                  Color ink, std::function<void()> onClose,
-                                  DisplayObjectPtr& closeOut) {
+GroupPtr GroupSdkView::fullScreen(Slot slot, const std::string& title, Color background, Color ink,
+                                  std::function<void()> onClose, DisplayObjectPtr& closeOut) {
   auto [w, h] = contentSize_();
   GroupPtr g = Group::create();
   holders_[slot]->insert(g);
@@ -122,8 +121,8 @@ void GroupSdkView::hideBanner() { drop(banner_); }
 void GroupSdkView::showPanel(const std::string& title, const std::vector<std::string>& lines,
                              std::function<void()> onClose) {
   hidePanel();
-  panel_ = fullScreen(kPanel, title, rgb(0.96, 0.96, 0.97), rgb(0.1, 0.1, 0.12),
-                      std::move(onClose), panelClose_);
+  panel_ = fullScreen(kPanel, title, rgb(0.96, 0.96, 0.97), rgb(0.1, 0.1, 0.12), std::move(onClose),
+                      panelClose_);
   // The title goes up top; the lines below it.
   auto [w, h] = contentSize_();
   if (auto t = panel_->child(1)) t->setPosition(w / 2, 120);

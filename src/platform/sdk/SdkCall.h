@@ -12,8 +12,8 @@
 namespace vs {
 
 struct SdkCall {
-  std::string name;      // the operation: "init", "load", "show", ...
-  nlohmann::json args;   // its arguments as the caller gave them
+  std::string name;     // the operation: "init", "load", "show", ...
+  nlohmann::json args;  // its arguments as the caller gave them
 };
 
 // Posts answers to the loop, dropped when the owner is gone by the time they run.

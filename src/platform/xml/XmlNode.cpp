@@ -1,5 +1,6 @@
 #include "platform/xml/XmlNode.h"
 
+#include <filesystem>
 #include <pugixml.hpp>
 
 #include "platform/core/Log.h"
@@ -69,6 +70,12 @@ XmlNodePtr finish(const pugi::xml_document& doc, const pugi::xml_parse_result& r
 }  // namespace
 
 XmlNodePtr loadXmlFile(const std::string& path, Log& log) {
+  // Only regular files: a folder "opens" on Linux and reports an absurd size.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    log.print("XML error: cannot read " + path);
+    return nullptr;
+  }
   pugi::xml_document doc;
   pugi::xml_parse_result r = doc.load_file(path.c_str());
   if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error) {

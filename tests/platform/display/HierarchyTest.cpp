@@ -101,8 +101,8 @@ TEST_F(Hierarchy, RemoveByIndexAndByObject) {
   EXPECT_TRUE(a->isRemoved());
   ASSERT_EQ(g->numChildren(), 1u);
   EXPECT_EQ(g->child(0), c);
-  g->remove(7);      // out of range: nothing
-  g->remove(a);      // not a child any more: nothing
+  g->remove(7);  // out of range: nothing
+  g->remove(a);  // not a child any more: nothing
   g->remove(nullptr);
   EXPECT_EQ(g->numChildren(), 1u);
   g->removeAll();
@@ -196,7 +196,9 @@ TEST_F(Hierarchy, FieldsAndDump) {
 
 TEST_F(Hierarchy, ResizeListenersOnRotateAndSetContentSize) {
   std::vector<std::pair<double, double>> seen;
-  auto id = stage.addResizeListener([&](const ResizeEvent& e) { seen.push_back({e.width, e.height}); });
+  auto id = stage.addResizeListener([&](const ResizeEvent& e) {
+    seen.push_back({e.width, e.height});
+  });
   stage.rotate();
   EXPECT_EQ(stage.contentWidth(), 480);
   EXPECT_EQ(stage.contentHeight(), 320);

@@ -25,9 +25,8 @@ struct SpriteTest : ::testing::Test {
     }
   }
   void record(const SpritePtr& s) {
-    s->addSpriteListener([this](SpriteEvent& e) {
-      events.push_back(e.phase + ":" + std::to_string(e.frame));
-    });
+    s->addSpriteListener(
+        [this](SpriteEvent& e) { events.push_back(e.phase + ":" + std::to_string(e.frame)); });
   }
 };
 
@@ -121,10 +120,10 @@ TEST_F(SpriteTest, LoopCountIsHonoured) {
 TEST_F(SpriteTest, SetSequenceSelectsByNameAndStops) {
   // The tab button sheet of Part 1.106: "myGamesActive" is frame 14.
   std::vector<SequenceData> list;
-  const char* names[] = {"marketIdle", "marketActive", "marketPressed", "gameStoreIdle",
-                         "gameStoreActive", "gameStorePressed", "searchIdle", "searchActive",
-                         "searchPressed", "userIdle", "userActive", "userPressed",
-                         "myGamesIdle", "myGamesActive", "myGamesPressed"};
+  const char* names[] = {"marketIdle",      "marketActive",     "marketPressed", "gameStoreIdle",
+                         "gameStoreActive", "gameStorePressed", "searchIdle",    "searchActive",
+                         "searchPressed",   "userIdle",         "userActive",    "userPressed",
+                         "myGamesIdle",     "myGamesActive",    "myGamesPressed"};
   for (int i = 0; i < 15; ++i) list.push_back(seq(names[i], i + 1, 1, 10, 1));
   auto s = stage.newSprite(sheet(17, 128, 98), list);
   EXPECT_EQ(s->sequence(), "marketIdle");

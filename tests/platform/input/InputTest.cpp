@@ -1,9 +1,8 @@
-#include "platform/input/Input.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 
 namespace vs {
 namespace {

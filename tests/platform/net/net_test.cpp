@@ -1,3 +1,5 @@
+#include "platform/net/Net.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Loop.h"
-#include "platform/net/Net.h"
 #include "platform/net/Url.h"
 #include "support/LoopbackHttp.h"
 
@@ -52,7 +53,9 @@ class NetTest : public ::testing::Test {
     }
   };
 
-  bool runUntilEnded(Recorder& r) { return stepUntil(*loop, [&] { return r.ended(); }); }
+  bool runUntilEnded(Recorder& r) {
+    return stepUntil(*loop, [&] { return r.ended(); });
+  }
 
   std::string big = bigBody();
   std::unique_ptr<Loop> loop = Loop::makeVirtual();
@@ -104,6 +107,8 @@ struct FailCase {
   const char* reason;  // part of errorText and of the console line
 };
 
+std::ostream& operator<<(std::ostream& os, const FailCase& c) { return os << c.name; }
+
 class NetFailTest : public NetTest, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(NetFailTest, FailedDownloadKeepsTheEarlierFileAndLeavesNoPartial) {
@@ -136,12 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "HTTP 404"},
         FailCase{"ServerError", [](const LoopbackHttp& s) { return s.url("/status/500"); }, 500,
                  "HTTP 500"},
-        FailCase{"MissingFile", [](const LoopbackHttp& s) { return s.url("/nothing.xml"); },
-                 404, "HTTP 404"},
+        FailCase{"MissingFile", [](const LoopbackHttp& s) { return s.url("/nothing.xml"); }, 404,
+                 "HTTP 404"},
         FailCase{"Truncated", [](const LoopbackHttp& s) { return s.url("/truncated/big.bin"); },
                  200, "remaining"},
-        FailCase{"ChunkedCut",
-                 [](const LoopbackHttp& s) { return s.url("/chunked-cut/big.bin"); }, 200, ""},
+        FailCase{"ChunkedCut", [](const LoopbackHttp& s) { return s.url("/chunked-cut/big.bin"); },
+                 200, ""},
         FailCase{"HtmlPage", [](const LoopbackHttp& s) { return s.url("/html/x"); }, 200,
                  "HTML page"},
         FailCase{"Refused",
@@ -173,10 +178,10 @@ TEST_F(NetTest, RedirectToHttpIsFollowed) {
 
 TEST_F(NetTest, CancelStopsRunningDownloadsWhileOtherRequestsRunOn) {
   Recorder a, b, other;
-  RequestId ida = net.download(server.url("/stall-body/big.bin"), dest.file("game.xml"),
-                               a.listener());
-  RequestId idb = net.download(server.url("/stall-body/big.bin"), dest.file("other.bin"),
-                               b.listener());
+  RequestId ida =
+      net.download(server.url("/stall-body/big.bin"), dest.file("game.xml"), a.listener());
+  RequestId idb =
+      net.download(server.url("/stall-body/big.bin"), dest.file("other.bin"), b.listener());
   // Both are under way (bytes arrived) before they are cancelled.
   ASSERT_TRUE(stepUntil(*loop, [&] { return a.events.size() >= 2 && b.events.size() >= 2; }));
   ASSERT_EQ(a.events[1].phase, "progress");
@@ -230,10 +235,10 @@ TEST_F(NetTest, ListenersMayCancelAndStartTransfers) {
 
 TEST_F(NetTest, RequestSendsMethodHeadersAndBody) {
   Recorder r;
-  net.request("POST", server.url("/echo"),
-              {{{"Content-Type", "application/x-www-form-urlencoded"}, {"X-Probe", "42"}},
-               "a=1&b=two"},
-              r.listener());
+  net.request(
+      "POST", server.url("/echo"),
+      {{{"Content-Type", "application/x-www-form-urlencoded"}, {"X-Probe", "42"}}, "a=1&b=two"},
+      r.listener());
   ASSERT_TRUE(runUntilEnded(r));
   ASSERT_EQ(r.events.size(), 1u);  // requests report only their end
   const NetEvent& e = r.last();
@@ -265,17 +270,18 @@ TEST_F(NetTest, ConsoleAndEventsNeverCarryTheQuery) {
   Recorder a, b, c;
   net.download(server.url("/status/404?" + secret), dest.file("game.xml"), a.listener());
   net.request("GET", server.url("/status/403?" + secret), {}, b.listener());
-  net.request("GET",
-              "http://user:PASSWORD@127.0.0.1:" + std::to_string(loopback::unusedPort()) +
-                  "/x?" + secret,
-              {}, c.listener());
+  net.request(
+      "GET",
+      "http://user:PASSWORD@127.0.0.1:" + std::to_string(loopback::unusedPort()) + "/x?" + secret,
+      {}, c.listener());
   ASSERT_TRUE(stepUntil(*loop, [&] { return a.ended() && b.ended() && c.ended(); }));
   ASSERT_GE(log.captured().size(), 3u);
   for (const auto& line : log.captured()) {
     EXPECT_EQ(line.find("SECRETTOKEN"), std::string::npos) << line;
     EXPECT_EQ(line.find("PASSWORD"), std::string::npos) << line;
   }
-  for (const auto* r : {&a, &b, &c}) EXPECT_EQ(r->last().errorText.find("SECRET"), std::string::npos);
+  for (const auto* r : {&a, &b, &c})
+    EXPECT_EQ(r->last().errorText.find("SECRET"), std::string::npos);
   EXPECT_TRUE(log.contains("/status/403"));
 }
 
@@ -322,7 +328,8 @@ TEST(Url, LogFormDropsUserInfoQueryAndFragment) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"https://api.host/1/metadata/sandbox/?oauth_token=abc", "https://api.host/1/metadata/sandbox/"},
+      {"https://api.host/1/metadata/sandbox/?oauth_token=abc",
+       "https://api.host/1/metadata/sandbox/"},
       {"http://u:p@host:8080/a/b.xml#frag", "http://host:8080/a/b.xml"},
       {"http://host/p?next=http://x@y/", "http://host/p"},
       {"http://host", "http://host"},

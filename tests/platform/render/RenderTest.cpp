@@ -107,7 +107,7 @@ TEST_F(RenderTest, AlphaRotationScaleGroupsAndVisibility) {
   g->setAlpha(0.5);
   auto r = stage.newRect(10, 4, g);  // 20 x 8 on screen, centred at (50, 40)
   r->setFillColor(Color{0, 0, 1, 1});
-  r->setRotation(90);                // now 8 wide, 20 high
+  r->setRotation(90);  // now 8 wide, 20 high
   auto hidden = stage.newRect(100, 80);
   hidden->setAnchor(0, 0);
   hidden->setFillColor(Color{0, 1, 0, 1});
@@ -115,7 +115,7 @@ TEST_F(RenderTest, AlphaRotationScaleGroupsAndVisibility) {
   ASSERT_TRUE(out.render());
   expectPixel(50, 32, 0, 0, 128, 3);  // inside the rotated box, half alpha over black
   expectPixel(50, 48, 0, 0, 128, 3);
-  expectPixel(58, 40, 0, 0, 0);       // outside: it is no longer wide
+  expectPixel(58, 40, 0, 0, 0);  // outside: it is no longer wide
   hidden->setVisible(true);
   hidden->setAlpha(0);
   ASSERT_TRUE(out.render());
@@ -136,9 +136,9 @@ TEST_F(RenderTest, GradientAndStroke) {
   EXPECT_GT(bottom.r, 235);
   SDL_Color mid = out.pixel(5, 40);
   EXPECT_NEAR(mid.r, 128, 12);
-  expectPixel(50, 20, 255, 0, 0);          // on the top edge (y 18..22)
-  expectPixel(30, 40, 255, 0, 0);          // on the left edge
-  SDL_Color inside = out.pixel(50, 40);    // the gradient shows through
+  expectPixel(50, 20, 255, 0, 0);        // on the top edge (y 18..22)
+  expectPixel(30, 40, 255, 0, 0);        // on the left edge
+  SDL_Color inside = out.pixel(50, 40);  // the gradient shows through
   EXPECT_EQ(inside.r, inside.g);
 }
 
@@ -174,12 +174,48 @@ TEST_F(RenderTest, ImagesAndImageRects) {
   expectPixel(75, 50, 0, 0, 0);
 }
 
+TEST_F(RenderTest, BlurFilterSoftensTheImage) {
+  const std::string p = writePng(dir, "edge.png", 64, 64, [](int x, int) {
+    return x < 32 ? SDL_Color{255, 255, 255, 255} : SDL_Color{0, 0, 0, 255};
+  });
+  auto img = stage.newImage(p);
+  ASSERT_TRUE(img);
+  img->setAnchor(0, 0);
+  ASSERT_TRUE(out.render());
+  EXPECT_EQ(out.pixel(31, 10).r, 255);
+  img->setBlurred(true);
+  ASSERT_TRUE(out.render());
+  const int edge = out.pixel(31, 10).r;
+  EXPECT_LT(edge, 250);
+  EXPECT_GT(edge, 100);
+  EXPECT_EQ(out.pixel(2, 10).r, 255);  // far from the edge nothing changes
+}
+
+TEST_F(RenderTest, AReplacedImageFileIsLoadedAgain) {
+  auto solid = [](Uint8 r, Uint8 g, Uint8 b) {
+    return [=](int, int) { return SDL_Color{r, g, b, 255}; };
+  };
+  const std::string p = writePng(dir, "icon.png", 4, 4, solid(255, 0, 0));
+  auto img = stage.newImageRect(p, 20, 20);
+  ASSERT_TRUE(img);
+  img->setPosition(50, 40);
+  ASSERT_TRUE(out.render());
+  expectPixel(50, 40, 255, 0, 0);
+  // A sync writes a new file (another size, so the stamp surely differs).
+  writePng(dir, "icon.png", 6, 6, solid(0, 255, 0));
+  ASSERT_TRUE(out.render());
+  expectPixel(50, 40, 0, 255, 0);
+  auto again = stage.newImage(p);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->width(), 6);
+}
+
 TEST_F(RenderTest, SpriteShowsItsSheetFrame) {
   // Four 10 x 10 frames in a 20 x 20 image: red, green / blue, white.
   const std::string p = writePng(dir, "sheet.png", 20, 20, [](int x, int y) {
     const int f = (y / 10) * 2 + x / 10;
-    const SDL_Color c[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
-                            {255, 255, 255, 255}};
+    const SDL_Color c[4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
     return c[f];
   });
   auto sheet = stage.newImageSheet(p, 10, 10, 4);

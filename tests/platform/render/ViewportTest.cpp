@@ -16,8 +16,8 @@ TEST(ViewportTest, LetterboxScalesUniformlyWithBars) {
   const Case cases[] = {
       {640, 1136, 640, 1136, 1, 0, 0},
       {320, 568, 640, 1136, 0.5, 0, 0},
-      {1000, 1136, 640, 1136, 1, 180, 0},   // bars left and right
-      {640, 2000, 640, 1136, 1, 0, 432},    // bars top and bottom
+      {1000, 1136, 640, 1136, 1, 180, 0},  // bars left and right
+      {640, 2000, 640, 1136, 1, 0, 432},   // bars top and bottom
       {1136, 640, 640, 1136, 640.0 / 1136, (1136 - 640 * 640.0 / 1136) / 2, 0},
   };
   for (const auto& c : cases) {

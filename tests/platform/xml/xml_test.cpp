@@ -52,6 +52,8 @@ TEST(Xml, MissingFileNamed) {
   log.setCapture(true);
   EXPECT_EQ(loadXmlFile("/nonexistent/dir/files.xml", log), nullptr);
   EXPECT_TRUE(log.contains("/nonexistent/dir/files.xml"));
+  // A folder is not a file (an empty file name in a manifest ends up here).
+  EXPECT_EQ(loadXmlFile(std::filesystem::temp_directory_path().string(), log), nullptr);
 }
 
 TEST(Xml, DeepNestingNeitherCrashesReadingNorFreeing) {

@@ -1,0 +1,141 @@
+// What a new object of each model class holds: the values that a field keeps when the file
+// does not change it (booleans, the type fields of other kinds, a camera's measured fields).
+#include <gtest/gtest.h>
+
+#include "ProjectTestHelpers.h"
+
+namespace vs {
+namespace {
+
+using namespace vs::testing;
+using Strings = std::vector<std::string>;
+
+template <typename T>
+Strings dumpOfNew() {
+  Log log;
+  log.setSink(nullptr);
+  log.setCapture(true);
+  T().print(log);
+  Strings lines = log.captured();
+  // Only the fields: no rulers, no title.
+  return Strings(lines.begin() + 2, lines.end() - 1);
+}
+
+TEST(ModelDefaults, RecordsAndCamera) {
+  EXPECT_EQ(dumpOfNew<ZoAnimation>(),
+            (Strings{"  animationName: \"\"", "  baseSpriteName: \"\"", "  frameWidth: 0",
+                     "  frameHeight: 0", "  animationTime: 0", "  animationLoop: 0",
+                     "  isCustom: false", "  numberOfFrames: 0", "  totalNumberOfFrames: 0",
+                     "  startingFrame: 1", "  customAnimationFrames: []"}));
+  EXPECT_EQ(dumpOfNew<ZoAdUnit>(), (Strings{"  name: \"\"", "  type: \"\"", "  network: \"\"",
+                                            "  iosId: \"\"", "  androidId: \"\""}));
+  EXPECT_EQ(dumpOfNew<ZoCamera>(),
+            (Strings{"  boundedGameObjectName: \"None\"", "  leftBound: 0", "  rightBound: 1",
+                     "  topBound: 0", "  bottomBound: 1", "  leftBoundObjectName: \"\"",
+                     "  rightBoundObjectName: \"\"", "  topBoundObjectName: \"\"",
+                     "  bottomBoundObjectName: \"\"", "  initialHolderLeft: 0",
+                     "  initialHolderRight: 0", "  initialHolderTop: 0", "  initialHolderBottom: 0",
+                     "  initialHolderWidth: 0", "  initialHolderHeight: 0"}));
+  EXPECT_EQ(dumpOfNew<ZoVariable>(),
+            (Strings{"  variable: \"\"", "  edited: false", "  variableName: \"test\"",
+                     "  variableType: \"Number\"", "  initialValue: \"0\"", "  willBeStored: false",
+                     "  boundedGameObjectName: \"None\"", "  boundedGameObjectType: \"None\"",
+                     "  isPredefined: false"}));
+}
+
+TEST(ModelDefaults, GameObject) {
+  EXPECT_EQ(dumpOfNew<ZoScreenElement>(), (Strings{"  screenElementName: \"\"",
+                                                   "  mainType: \"ZoScreenSprite\"",
+                                                   "  parentScreen: \"Screen1\"",
+                                                   "  xAnchor: 0.5",
+                                                   "  yAnchor: 0.5",
+                                                   "  xPos: 480",
+                                                   "  yPos: 320",
+                                                   "  zPos: 0",
+                                                   "  originalWidth: 0",
+                                                   "  originalHeight: 0",
+                                                   "  xScale: 1",
+                                                   "  yScale: 1",
+                                                   "  rotation: 0",
+                                                   "  alpha: 1",
+                                                   "  physicsBodyType: \"None\"",
+                                                   "  physicsBodyShape: \"None\"",
+                                                   "  coarsenessInTexel: 2",
+                                                   "  density: 1",
+                                                   "  friction: 0",
+                                                   "  bounce: 0",
+                                                   "  isSleepingAllowed: false",
+                                                   "  isFixedRotation: false",
+                                                   "  isBullet: false",
+                                                   "  isSensor: false",
+                                                   "  creationType: \"Located\"",
+                                                   "  onScreenType: \"Camera\"",
+                                                   "  baseSpriteName: \"\"",
+                                                   "  animationBaseSpriteName: \"\"",
+                                                   "  idleAnimationName: \"\"",
+                                                   "  textType: \"\"",
+                                                   "  textText: \"\"",
+                                                   "  textFont: \"\"",
+                                                   "  textSize: 50",
+                                                   "  textColor: \"0x000000\""}));
+}
+
+TEST(ModelDefaults, RuleAndExpressionNodes) {
+  ZoScreenECA rule;
+  EXPECT_EQ(rule.get_operator(), "+");
+  EXPECT_EQ(rule.get_headNotificationName(), std::nullopt);
+  EXPECT_EQ(rule.get_headSubType(), "");
+  EXPECT_FALSE(rule.get_leftSide());
+  EXPECT_EQ(rule.get_headTimerLoopCount(), 0);
+  EXPECT_EQ(rule.get_mathNumberValue(), 0);
+  EXPECT_FALSE(rule.get_mathBooleanValue());
+  ZoScreenMath math;
+  EXPECT_EQ(math.get_operator(), "");
+  EXPECT_EQ(math.get_mathType(), "");
+  EXPECT_EQ(math.get_mathNumberValue(), 0);
+  EXPECT_FALSE(math.get_rightSide());
+  ZoScreen screen;
+  EXPECT_EQ(screen.get_screenName(), "");
+  EXPECT_EQ(screen.get_screenScaleAmount(), 1);
+  EXPECT_EQ(screen.get_screenXPos(), 0);
+  ASSERT_TRUE(screen.get_camera());
+  EXPECT_EQ(screen.get_camera()->get_boundedGameObjectName(), "None");
+}
+
+TEST(ModelDefaults, ProjectSettingsAndTheirSecrets) {
+  ZoProject project;
+  EXPECT_TRUE(project.get_isLandscape());
+  EXPECT_TRUE(project.get_isStatusBarHidden());
+  EXPECT_FALSE(project.get_isPhysicsDebug());
+  EXPECT_EQ(project.get_projectName(), "");
+  EXPECT_EQ(project.get_gravityY(), 0);
+  // A secret is never shown, only whether it holds a value.
+  project.set_twitterConsumerSecret(std::string("s3cret"));
+  project.set_gameAnalyticsSecretKeyIos(std::nullopt);
+  Log log;
+  log.setSink(nullptr);
+  log.setCapture(true);
+  project.print(log);
+  EXPECT_FALSE(log.contains("s3cret"));
+  EXPECT_TRUE(log.contains("  twitterConsumerSecret: (hidden)"));
+  EXPECT_TRUE(log.contains("  gameAnalyticsSecretKeyIos: nil"));
+}
+
+TEST(ModelDefaults, NamedListsKeepTheFirstPlaceOfAReplacedName) {
+  ZoNamedList<ZoSprite> list;
+  int n = 0;
+  for (const char* name : {"b", "a", "c", "a"}) {
+    auto s = std::make_shared<ZoSprite>();
+    s->set_spriteName(std::string(name) + std::to_string(n++));
+    list.set(name, s);
+  }
+  EXPECT_EQ(keys(list), (Strings{"b", "a", "c"}));
+  EXPECT_EQ(list.size(), 3u);
+  ASSERT_TRUE(list.find("a"));
+  EXPECT_EQ((*list.find("a"))->get_spriteName(), "a3");
+  EXPECT_EQ(list.at(1).second, *list.find("a"));
+  EXPECT_FALSE(list.find("d"));
+}
+
+}  // namespace
+}  // namespace vs

@@ -1,0 +1,243 @@
+// Reading again, and reading what is not a good project file: each read starts from an empty
+// model, and no file, however broken or hostile, crashes the reader or leaves half a model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ProjectTestHelpers.h"
+#include "platform/xml/XmlNode.h"
+
+namespace vs {
+namespace {
+
+using namespace vs::testing;
+using Strings = std::vector<std::string>;
+
+TEST(ParseAgain, SecondProjectHoldsNothingOfTheFirst) {
+  Log log;
+  ZoProject reused;
+  ASSERT_TRUE(readFixture("complete.xml", reused, log));
+  ASSERT_TRUE(readFixture("second.xml", reused, log));
+  ZoProject fresh;
+  ASSERT_TRUE(readFixture("second.xml", fresh, log));
+  // The whole model, every field of every record, is what the second file alone gives.
+  EXPECT_EQ(dumpLines(reused), dumpLines(fresh));
+
+  // And the cases that matter most, spelled out.
+  EXPECT_EQ(keys(reused.get_screenList()), (Strings{"Only"}));
+  EXPECT_EQ(keys(reused.get_soundList()), (Strings{"beep.wav"}));
+  EXPECT_EQ(keys(reused.get_variableList()), (Strings{"count"}));
+  EXPECT_TRUE(reused.get_spriteList().empty());
+  EXPECT_TRUE(reused.get_animationList().empty());
+  EXPECT_TRUE(reused.get_flurryEventList().empty());
+  EXPECT_TRUE(reused.get_achievementList().empty());
+  EXPECT_TRUE(reused.get_inAppProductList().empty());
+  EXPECT_TRUE(reused.get_adUnitList().empty());
+  EXPECT_TRUE(reused.get_notificationList().empty());
+  // Settings of an element the second file lacks are back at their initial values, and so
+  // are the booleans whose attributes it lacks.
+  EXPECT_EQ(reused.get_flurryIdIos(), "");
+  EXPECT_EQ(reused.get_gameAnalyticsSecretKeyIos(), "");
+  EXPECT_TRUE(reused.get_isLandscape());
+  EXPECT_TRUE(reused.get_isStatusBarHidden());
+  EXPECT_FALSE(reused.get_isPhysicsDebug());
+  EXPECT_EQ(reused.get_gravityY(), std::nullopt);
+}
+
+TEST(ParseAgain, ParseResetsEvenWithoutADocument) {
+  Log log;
+  log.setSink(nullptr);
+  ZoProject project;
+  ASSERT_TRUE(readFixture("complete.xml", project, log));
+  log.clearCaptured();
+  EXPECT_FALSE(parse(nullptr, project, log));
+  EXPECT_EQ(dumpLines(project), dumpLines(ZoProject()));
+  EXPECT_EQ(log.captured(), (Strings{"project file: no document to read"}));
+}
+
+struct BadFile {
+  const char* file;
+  bool read;              // whether there was a document to read
+  const char* lineStart;  // the one console line begins so
+};
+
+TEST(ParseBadFiles, EachGivesOneLineAndAConsistentModel) {
+  const BadFile cases[] = {
+      {"bad/missing.xml", false, "XML error: cannot read tests/fixtures/projects/bad/missing.xml"},
+      {"bad/empty.xml", false, "XML error in tests/fixtures/projects/bad/empty.xml: "},
+      {"bad/not-xml.xml", false, "XML error in tests/fixtures/projects/bad/not-xml.xml: "},
+      {"bad/truncated.xml", false, "XML error in tests/fixtures/projects/bad/truncated.xml: "},
+      {"bad", false, "project file: tests/fixtures/projects/bad is not a file"},
+      {"bad/other-root.xml", true,
+       "project file: root element <FileList> holds no project settings and no project lists"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Log log;
+    ZoProject project;
+    // A good project first: a bad file must not leave any of it behind.
+    ASSERT_TRUE(readFixture("complete.xml", project, log));
+    log.clearCaptured();
+    EXPECT_EQ(readFixture(c.file, project, log), c.read);
+    ASSERT_EQ(log.captured().size(), 1u) << ::testing::PrintToString(log.captured());
+    EXPECT_EQ(log.captured()[0].rfind(c.lineStart, 0), 0u) << log.captured()[0];
+    // Without a document the model is empty; a root that holds no project reads as one whose
+    // settings are all absent.
+    ZoProject expected;
+    if (c.read) {
+      Log quiet;
+      quiet.setSink(nullptr);
+      parse(parseXmlText("<Other/>", quiet).get(), expected, quiet);
+    }
+    EXPECT_EQ(dumpLines(project), dumpLines(expected));
+  }
+}
+
+TEST(ParseBadFiles, AbsurdNumbersReadAsNoValueOrAsTheFiniteNumberTheyAre) {
+  Log log;
+  ZoProject project;
+  ASSERT_TRUE(readFixture("bad/absurd-numbers.xml", project, log));
+  EXPECT_EQ(project.get_projectWidth(), std::nullopt);   // 1e999
+  EXPECT_EQ(project.get_projectHeight(), std::nullopt);  // -1e400
+  EXPECT_EQ(project.get_gravityX(), std::nullopt);       // nan
+  EXPECT_EQ(project.get_gravityY(), std::nullopt);       // inf
+
+  const ZoScreen& huge = entry(project.get_screenList(), "Huge");
+  EXPECT_EQ(huge.get_screenScaleAmount(), 1e308);
+  EXPECT_EQ(huge.get_screenXPos(), 0);  // too small for a double: zero
+  ASSERT_TRUE(huge.get_screenYPos());
+  EXPECT_TRUE(std::signbit(*huge.get_screenYPos()));
+  const ZoCamera& camera = *huge.get_camera();
+  EXPECT_EQ(camera.get_leftBound(), std::nullopt);
+  EXPECT_EQ(camera.get_rightBound(), std::nullopt);
+  EXPECT_EQ(camera.get_topBound(), std::nullopt);
+  EXPECT_EQ(camera.get_bottomBound(), std::nullopt);
+
+  const ZoScreenElement& far = element(huge, "Far");
+  EXPECT_EQ(far.get_xPos(), 1.7976931348623157e308);
+  EXPECT_EQ(far.get_yPos(), -1.7976931348623157e308);
+  EXPECT_EQ(far.get_zPos(), 4294967296.0);
+  EXPECT_EQ(far.get_xScale(), std::nullopt);
+  EXPECT_EQ(far.get_coarsnessInTexel(), std::nullopt);
+  EXPECT_EQ(far.get_originalWidth(), 1e-42);
+
+  // Huge counts are kept as the numbers they are; the engines bound what they run.
+  const ZoScreenECA* many = findRule(huge, "Many");
+  ASSERT_TRUE(many);
+  EXPECT_EQ(many->get_headTimes(), 1e300);
+  const ZoScreenECA* often = findRule(huge, "Often");
+  ASSERT_TRUE(often);
+  EXPECT_EQ(often->get_headTimerLoopCount(), 1e20);
+  EXPECT_EQ(often->get_headTimerDelay(), -1);
+  const ZoScreenECA* big = findRule(huge, "Big");
+  ASSERT_TRUE(big && big->get_leftSide());
+  EXPECT_EQ(big->get_leftSide()->get_mathNumberValue(), std::nullopt);
+
+  // Animation numbers are raw texts and stay as written.
+  const ZoAnimation& endless = entry(project.get_animationList(), "endless");
+  EXPECT_EQ(endless.get_frameWidth(), Value(std::string("1e999")));
+  EXPECT_EQ(endless.get_totalNumberOfFrames(), Value(std::string("1e18")));
+
+  ASSERT_EQ(log.captured().size(), 1u) << ::testing::PrintToString(log.captured());
+  EXPECT_EQ(log.captured()[0],
+            "project file: 11 number attribute(s) did not read as numbers and hold no value "
+            "(first: Project width=\"1e999\")");
+}
+
+// A screen whose one top-level rule nests `levels` Event nodes, the innermost holding an
+// Edit Variable whose expression nests `mathLevels` base nodes.
+std::string nestedProject(int levels, int mathLevels) {
+  std::string xml = R"(<Project name="Deep"><ScreenList><Screen name="S"><ScreenECAList>)";
+  for (int i = 0; i < levels; ++i)
+    xml += R"(<ScreenECA headName="L)" + std::to_string(i + 1) +
+           R"(" headType="Event" headSubType="Game Init">)";
+  xml += R"(<ScreenECA headName="Edit" headType="Action" headSubType="Edit Variable">)";
+  for (int i = 0; i < mathLevels; ++i)
+    xml += R"(<M mathName="m" mathType="ZoObject::ZoMathBase" operator="+">)";
+  for (int i = 0; i < mathLevels; ++i) xml += "</M>";
+  xml += "</ScreenECA>";
+  for (int i = 0; i < levels; ++i) xml += "</ScreenECA>";
+  xml += "</ScreenECAList></Screen></ScreenList></Project>";
+  return xml;
+}
+
+// Levels below (and including) the rule: rules and expressions together.
+int depthOf(const ZoScreenECA& top) {
+  int deepest = 0;
+  std::vector<std::pair<const ZoScreenECA*, int>> rules{{&top, 1}};
+  std::vector<std::pair<const ZoScreenMath*, int>> maths;
+  while (!rules.empty()) {
+    auto [r, d] = rules.back();
+    rules.pop_back();
+    deepest = std::max(deepest, d);
+    for (const auto& c : r->get_children()) rules.emplace_back(c.get(), d + 1);
+    if (r->get_leftSide()) maths.emplace_back(r->get_leftSide().get(), d + 1);
+  }
+  while (!maths.empty()) {
+    auto [m, d] = maths.back();
+    maths.pop_back();
+    deepest = std::max(deepest, d);
+    if (m->get_leftSide()) maths.emplace_back(m->get_leftSide().get(), d + 1);
+  }
+  return deepest;
+}
+
+struct DepthCase {
+  int levels;
+  int mathLevels;
+  int readDepth;
+  bool cut;
+};
+
+TEST(ParseDeepFiles, TreesAreCutAtTheBoundWithOneLine) {
+  const DepthCase cases[] = {
+      {10, 10, 21, false},
+      {kMaxRuleDepth - 1, 0, kMaxRuleDepth, false},
+      {kMaxRuleDepth, 0, kMaxRuleDepth, true},  // the action is one level too deep
+      {10, kMaxRuleDepth, kMaxRuleDepth, true},
+      {200, 0, kMaxRuleDepth, true},
+      {0, 100000, kMaxRuleDepth, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.levels) + " rules, " + std::to_string(c.mathLevels) + " maths");
+    Log log;
+    log.setSink(nullptr);
+    log.setCapture(true);
+    XmlNodePtr root = parseXmlText(nestedProject(c.levels, c.mathLevels), log, "deep");
+    ASSERT_TRUE(root);
+    ZoProject project;
+    ASSERT_TRUE(parse(root.get(), project, log));
+    const ZoScreen& s = entry(project.get_screenList(), "S");
+    const ZoScreenECAPtr* top = s.get_screenECAList().find(c.levels > 0 ? "L1" : "Edit");
+    ASSERT_TRUE(top && *top);
+    EXPECT_EQ(depthOf(**top), c.readDepth);
+    if (c.cut) {
+      ASSERT_EQ(log.captured().size(), 1u);
+      EXPECT_EQ(log.captured()[0], "project file: rules nested deeper than " +
+                                       std::to_string(kMaxRuleDepth) +
+                                       " levels were cut (1 subtree(s) left out)");
+    } else {
+      EXPECT_TRUE(log.captured().empty());
+    }
+  }
+}
+
+TEST(ParseDeepFiles, DeepUnknownElementsAreNotWalked) {
+  // Nesting that the reader never descends into costs nothing and says nothing.
+  std::string xml = "<Project name=\"P\">";
+  for (int i = 0; i < 200000; ++i) xml += "<X>";
+  for (int i = 0; i < 200000; ++i) xml += "</X>";
+  xml += "</Project>";
+  Log log;
+  log.setSink(nullptr);
+  log.setCapture(true);
+  XmlNodePtr root = parseXmlText(xml, log, "deep");
+  ASSERT_TRUE(root);
+  ZoProject project;
+  EXPECT_TRUE(parse(root.get(), project, log));
+  EXPECT_EQ(project.get_projectName(), "P");
+  EXPECT_TRUE(log.captured().empty());
+}
+
+}  // namespace
+}  // namespace vs
