@@ -27,6 +27,6 @@ done
 
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzz"
-  FUZZ_SECONDS="${FUZZ_SECONDS:-60}" ./scripts/fuzz.sh
+  ./scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 fi
 echo "== all tests passed"

@@ -28,7 +28,7 @@ int usage(const std::string& why) {
   std::cerr << "vorstel-simulator: " << why << "\n"
             << "usage: vorstel-simulator [--settings FILE] [--data-dir DIR] [--platform NAME]\n"
             << "         [--model NAME] [--pixels WxH] [--language XX] [--connection TYPE]\n"
-            << "         [--headless --script FILE] [--dump-project FILE]\n";
+            << "         [--headless --script FILE] [--push FILE] [--dump-project FILE]\n";
   return 2;
 }
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   if (!dev.ok()) return usage(dev.error);
 
   bool headless = false;
-  std::string script, dumpProject;
+  std::string script, dumpProject, pushFile;
   for (std::size_t i = 0; i < dev.rest.size(); ++i) {
     const std::string& arg = dev.rest[i];
     auto value = [&](std::string& into) {
@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
       headless = true;
     } else if (arg == "--script") {
       if (!value(script)) return usage("--script needs a file");
+    } else if (arg == "--push") {
+      if (!value(pushFile)) return usage("--push needs a file");
     } else if (arg == "--dump-project") {
       if (!value(dumpProject)) return usage("--dump-project needs a file");
     } else {
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     opts.virtualClock = true;
     vs::App app(std::move(opts));
     app.boot();
+    if (!pushFile.empty() && !app.mGameThrive->deliverFromFile(pushFile)) return 1;
     return vs::runScript(app, in, std::cout);
   }
 
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
   app.loop->addHook(vs::Loop::Stage::Input, [&] { desktop.pollAll(); });
   app.loop->addHook(vs::Loop::Stage::Draw, [&] { window.render(); });
   app.boot();
+  if (!pushFile.empty()) app.mGameThrive->deliverFromFile(pushFile);
   app.loop->run();
   return 0;
 }

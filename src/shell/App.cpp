@@ -47,6 +47,27 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
       stage->sharedFonts());
   popups = std::make_unique<Popups>(log);
 
+  NetOptions netOptions;
+  netOptions.caFile = settings().text("caFile");
+  // On the virtual clock a frame takes no time, so let each poll wait a little for the
+  // sockets; the real loop never waits.
+  netOptions.pollWaitMs = options.virtualClock ? 2 : 0;
+  net = std::make_unique<Net>(*loop, log, netOptions);
+  net->setConnectionSource([this] { return options.profile.connection; });
+  auto view = [this] {
+    return std::make_shared<GroupSdkView>(
+        stage->nativeLayer(),
+        [this] { return std::pair<double, double>{stage->contentWidth(), stage->contentHeight()}; },
+        stage->sharedFonts(), &loop->timers());
+  };
+  ads = std::make_unique<AdsLibrary>(*loop, view());
+  ads->setBannerHeight(settings().number("bannerHeight"));
+  chartboost = std::make_unique<Chartboost>(*loop, view());
+  mGameNetwork = std::make_unique<GameNetwork>(*loop, view());
+  mNotifications = std::make_unique<LocalNotifications>(*loop, log, options.dataDir, view());
+  mGameThrive = std::make_unique<Push>(*loop, log);
+  mFlurry = std::make_unique<Analytics>(options.dataDir + "/analytics", log);
+
   loop->addHook(Loop::Stage::Input, [this] { input->update(loop->nowMs()); });
   loop->addHook(Loop::Stage::Draw, [this] {
     transitions->update(loop->nowMs());
@@ -78,6 +99,30 @@ void App::boot() {
   g.mFontNames = stage->fonts().names();
   spriteSheets.clear();
   spriteSets.clear();
+  AdNetworks::Config ad;
+  ad.android = isAndroid();
+  ad.documentsDir = files->directory(BaseDir::Documents);
+  ad.contentSize = [this] {
+    return std::pair<double, double>{stage->contentWidth(), stage->contentHeight()};
+  };
+  ad.bannerHeight = &g.mBannerHeight;
+  ad.saveInfo = [] { saveInfoToDisk(); };
+  ad.addSystemListener = [this](std::function<void(const SystemEvent&)> fn) {
+    input->addSystemListener(std::move(fn));
+  };
+  const Settings& st = settings();
+  ad.vungleIosAppID = st.text("vungleIosAppID");
+  ad.vungleAndroidAppID = st.text("vungleAndroidAppID");
+  ad.admobIosBannerAppID = st.text("admobIosBannerAppID");
+  ad.admobAndroidBannerAppID = st.text("admobAndroidBannerAppID");
+  ad.admobIosInterstitialAppID = st.text("admobIosInterstitialAppID");
+  ad.admobAndroidInterstitialAppID = st.text("admobAndroidInterstitialAppID");
+  ad.chartboostIosAppID = st.text("chartboostIosAppID");
+  ad.chartboostAndroidAppID = st.text("chartboostAndroidAppID");
+  ad.chartboostIosAppSignature = st.text("chartboostIosAppSignature");
+  ad.chartboostAndroidAppSignature = st.text("chartboostAndroidAppSignature");
+  mAdNetworks = std::make_unique<AdNetworks>(AdNetworks::Services{*ads, *chartboost, random, log},
+                                             std::move(ad));
   mScreenHowTo = std::make_unique<ScreenHowTo>();
   mScreenUser = std::make_unique<ScreenUser>();
   mScreenSimulator = std::make_unique<ScreenSimulator>();

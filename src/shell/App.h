@@ -17,6 +17,15 @@
 #include "platform/display/Transition.h"
 #include "platform/files/Files.h"
 #include "platform/input/Input.h"
+#include "platform/net/Net.h"
+#include "platform/sdk/AdsLibrary.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/Chartboost.h"
+#include "platform/sdk/GameNetwork.h"
+#include "platform/sdk/GroupSdkView.h"
+#include "platform/sdk/LocalNotifications.h"
+#include "platform/sdk/Push.h"
+#include "services/AdNetworks.h"
 #include "platform/store/BoxStore.h"
 #include "shell/AppManager.h"
 #include "shell/Globals.h"
@@ -65,6 +74,14 @@ class App {
   std::unique_ptr<BoxStore> store;
   std::unique_ptr<Alerts> alerts;
   std::unique_ptr<Popups> popups;
+  std::unique_ptr<Net> net;
+  // The vendor services' stand-ins, each drawing in its own view above the app.
+  std::unique_ptr<AdsLibrary> ads;
+  std::unique_ptr<Chartboost> chartboost;
+  std::unique_ptr<GameNetwork> mGameNetwork;
+  std::unique_ptr<LocalNotifications> mNotifications;
+  std::unique_ptr<Push> mGameThrive;
+  std::unique_ptr<Analytics> mFlurry;
   const DeviceProfile& profile() const { return options.profile; }
   const Settings& settings() const { return options.settings; }
   bool isAndroid() const { return options.profile.isAndroid(); }
@@ -75,6 +92,7 @@ class App {
   SpriteSets spriteSets;
   AppManager mAppManagerInstance;
   AppManager* mAppManager = &mAppManagerInstance;
+  std::unique_ptr<AdNetworks> mAdNetworks;
   std::unique_ptr<ScreenHowTo> mScreenHowTo;
   std::unique_ptr<ScreenUser> mScreenUser;
   std::unique_ptr<ScreenSimulator> mScreenSimulator;

@@ -1,26 +1,113 @@
 #include "shell/ServiceSteps.h"
 
+#include "runtime/ValueText.h"
 #include "shell/App.h"
 #include "shell/helperFunctions.h"
 
 namespace vs {
 
-void startGameNetwork() {}
-void startPush() {}
-void startAnalytics() {}
-void startAdMediation() {}
-void downloadAdParameters() {}
-void showBannerAd() {}
-void hideBannerAd() {}
-void cancelNetworkRequest(std::uint64_t) {}
-void unlockAppAchievement(const std::string&) {}
-void reportAppScore(const std::string&, double) {}
+namespace {
 
-}  // namespace vs
+std::map<std::string, std::string> androidGameNetworkIds() {
+  std::map<std::string, std::string> ids;
+  for (const auto& [name, id] : app().settings().object("gameNetworkIdsAndroid").items())
+    if (id.is_string()) ids[name] = id.get<std::string>();
+  return ids;
+}
 
-namespace vs {
+void ignoreResult(const GameNetworkEvent&) { mGameNetworkRequestCallback(); }
 
-void addServiceState(nlohmann::ordered_json&) {}
-bool runServiceStep(const std::string&, std::istream&) { return false; }
+// A JSON value as the alert shows it: a text as it came, a number in its text form.
+std::string shownAsText(const nlohmann::json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number()) return numberToText(v.get<double>());
+  return v.dump();
+}
+
+}  // namespace
+
+void startGameNetwork() {
+  App& a = app();
+  if (a.isAndroid())
+    a.mGameNetwork->init("google", onGooglePlayInit);
+  else
+    a.mGameNetwork->init("gamecenter", onGameCenterInit);
+}
+
+void startPush() {
+  App& a = app();
+  a.mGameThrive->init(a.settings().text("pushAppId"), a.settings().text("pushSenderId"),
+                      onPushNotification);
+}
+
+void startAnalytics() {
+  App& a = app();
+  a.mFlurry->init(a.isAndroid() ? a.settings().text("analyticsKeyAndroid")
+                                : a.settings().text("analyticsKeyIos"));
+}
+
+void startAdMediation() {
+  App& a = app();
+  a.mAdNetworks->init();
+  if (a.isAndroid()) a.mAdNetworks->showBanner();
+}
+
+void downloadAdParameters() {
+  App& a = app();
+  a.mAdNetworks->downloadParameters(*a.net, a.settings().text("gameStoreUrl"));
+}
+
+void onPushNotification(const std::string&, const nlohmann::json& additionalData, bool) {
+  if (!additionalData.is_object() || !additionalData.contains("coins")) return;
+  // Without a coinsMessage the alert has an empty title.
+  std::string title;
+  if (auto m = additionalData.find("coinsMessage"); m != additionalData.end())
+    title = shownAsText(*m);
+  app().alerts->showAlert(title, "Here are your gift " + shownAsText(additionalData["coins"]) +
+                                     " coins",
+                          {"Get!"});
+}
+
+void onGooglePlayInit(const GameNetworkEvent& event) {
+  App& a = app();
+  if (!event.isError) {
+    a.mGameNetwork->request("login", {{"userInitiated", true}}, [](const GameNetworkEvent&) {});
+  } else {
+    a.log.print("Error Code: " + std::to_string(event.errorCode));
+  }
+}
+
+void onGameCenterInit(const GameNetworkEvent&) {}
+
+void showBannerAd() { app().mAdNetworks->showBanner(); }
+void hideBannerAd() { app().mAdNetworks->hideBanner(); }
+
+void cancelNetworkRequest(std::uint64_t id) { app().net->cancel(id); }
+
+void unlockAppAchievement(const std::string& name) {
+  App& a = app();
+  a.mGameNetwork->request("unlockAchievement",
+                          achievementParams(name, a.isAndroid(), androidGameNetworkIds()),
+                          ignoreResult);
+}
+
+void reportAppScore(const std::string& name, double value) {
+  App& a = app();
+  a.mGameNetwork->request("setHighScore",
+                          highScoreParams(name, value, a.isAndroid(), androidGameNetworkIds()),
+                          ignoreResult);
+}
+
+void addServiceState(nlohmann::ordered_json& state) {
+  state["ads"] = nlohmann::ordered_json::parse(app().mAdNetworks->stateJson().dump());
+}
+
+bool runServiceStep(const std::string& cmd, std::istream& args) {
+  if (cmd != "push") return false;
+  std::string file;
+  if (!(args >> file) || !app().mGameThrive->deliverFromFile(file)) return false;
+  app().loop->step();
+  return true;
+}
 
 }  // namespace vs

@@ -2,6 +2,11 @@
 // The app's calls into its services (game network, push, analytics, ad mediation, the
 // network), kept in one place so the shell and the screens do not reach into the SDKs.
 #include <cstdint>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/sdk/GameNetwork.h"
 
 namespace vs {
 
@@ -12,18 +17,15 @@ void startAnalytics();
 void startAdMediation();
 void downloadAdParameters();
 
+// The push service's handler: only the extra data is read.
+void onPushNotification(const std::string& message, const nlohmann::json& additionalData,
+                        bool isActive);
+void onGooglePlayInit(const GameNetworkEvent& event);
+void onGameCenterInit(const GameNetworkEvent& event);
+
 void showBannerAd();
 void hideBannerAd();
 void cancelNetworkRequest(std::uint64_t id);
-
-}  // namespace vs
-
-#include <istream>
-#include <string>
-
-#include <nlohmann/json.hpp>
-
-namespace vs {
 
 // What the services add to the headless `state` line.
 void addServiceState(nlohmann::ordered_json& state);

@@ -118,11 +118,54 @@ TEST(Headless, BadSettingsStopTheStartWithTheFileAndKey) {
   }
 }
 
+TEST(Headless, PushStepShowsTheGiftAndTheAlertStepAnswersIt) {
+  TempDir dir;
+  std::ofstream(dir / "push.json")
+      << R"({"message": "hi", "additionalData": {"coins": 5, "coinsMessage": "Gift"}})";
+  ProgramRun r = runProgram(dir, "push " + (dir / "push.json") + "\nstate\nalert 1\nstate\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.states.size(), 2u);
+  const nlohmann::json alert = {
+      {"title", "Gift"}, {"message", "Here are your gift 5 coins"}, {"buttons", {"Get!"}}};
+  EXPECT_EQ(r.states[0]["alert"], alert);
+  EXPECT_EQ(r.states[1]["alert"], nullptr);
+  // The ad mediation's fields ride along, at their defaults without a parameter file.
+  EXPECT_EQ(r.states[1]["ads"]["vungleRange"], (std::vector<double>{0, 0}));
+  EXPECT_EQ(r.states[1]["ads"]["showRatio"], 100);
+}
+
 TEST(Headless, ScriptErrorsNameTheLine) {
   TempDir dir;
   ProgramRun r = runProgram(dir, "state\nfly 3\n");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("script line 2"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace vs
+
+namespace vs {
+namespace {
+
+std::pair<int, std::string> dumpProject(const std::string& file) {
+  const std::string cmd = std::string(VS_BINARY_DIR) + "/vorstel-simulator --dump-project '" +
+                          file + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf{};
+  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  return {pclose(p), out};
+}
+
+TEST(DumpProject, PrintsTheModelOrSaysWhyNot) {
+  auto [ok, out] = dumpProject(test::sourceDir() + "/tests/fixtures/projects/complete.xml");
+  EXPECT_EQ(ok, 0) << out;
+  EXPECT_NE(out.find("ZoProject"), std::string::npos);
+  EXPECT_NE(out.find("-----"), std::string::npos);
+
+  auto [missing, why] = dumpProject("/nonexistent/project.xml");
+  EXPECT_NE(missing, 0);
+  EXPECT_NE(why.find("/nonexistent/project.xml"), std::string::npos) << why;
 }
 
 }  // namespace

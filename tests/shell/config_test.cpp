@@ -13,6 +13,10 @@ struct ConfigCase {
   bool ios;
 };
 
+void PrintTo(const ConfigCase& c, std::ostream* os) {
+  *os << c.model << " " << c.pw << "x" << c.ph;
+}
+
 class ContentConfigTable : public ::testing::TestWithParam<ConfigCase> {};
 
 TEST_P(ContentConfigTable, FirstMatchingRuleApplies) {

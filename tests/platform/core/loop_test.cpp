@@ -53,6 +53,8 @@ struct TimerCase {
   int expectedFirings;
 };
 
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.what; }
+
 class TimerCount : public ::testing::TestWithParam<TimerCase> {};
 
 TEST_P(TimerCount, FiresAsOften) {
