@@ -70,6 +70,19 @@ pid_t spawn(const std::vector<std::string>& argv, int stdoutFd) {
   return pid;
 }
 
+// Whether a connection to the port on 127.0.0.1 is accepted.
+bool accepts(int port) {
+  int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(s);
+  return ok;
+}
+
 // Reads the child's start-up line ("Serving HTTP on 127.0.0.1 port N ...") and gives N.
 int readPort(int fd, int timeoutMs) {
   std::string text;
@@ -113,11 +126,17 @@ void LoopbackHttp::start(std::vector<std::string> argv) {
   pid_ = spawn(argv, fds[1]);
   ::close(fds[1]);
   if (pid_ > 0) port_ = readPort(fds[0], 20000);
-  ::close(fds[0]);
+  // Keep the pipe open for the server's life: a server that writes to a closed stdout dies.
+  stdoutFd_ = fds[0];
+  if (port_ != 0 && !accepts(port_)) port_ = 0;
   if (port_ == 0) stop();
 }
 
 void LoopbackHttp::stop() {
+  if (stdoutFd_ >= 0) {
+    ::close(stdoutFd_);
+    stdoutFd_ = -1;
+  }
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     int status = 0;

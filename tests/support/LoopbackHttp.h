@@ -57,6 +57,7 @@ class LoopbackHttp {
   void stop();
 
  private:
+  int stdoutFd_ = -1;
   void start(std::vector<std::string> argv);
   ScratchDir root_;
   pid_t pid_ = -1;
