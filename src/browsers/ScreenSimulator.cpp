@@ -1,20 +1,10 @@
 #include "browsers/ScreenSimulator.h"
 
-#include "shell/App.h"
-#include "shell/helperFunctions.h"
+#include "browsers/BrowserBackground.h"
 
 namespace vs {
 
-void ScreenSimulator::screenIn(const ScreenParams&) {
-  App& a = app();
-  const double W = getCurrentScreenWidth(), H = getCurrentScreenHeight();
-  const Color back = rgb(245 / 255.0, 246 / 255.0, 245 / 255.0);
-  a.stage->setBackgroundColor(back);
-  auto rect = a.stage->newRect(W, H, a.g.mGameHolder);
-  rect->setPosition(W / 2, H / 2);
-  rect->setFillColor(back);
-  background = rect;
-}
+void ScreenSimulator::screenIn(const ScreenParams&) { background = drawBrowserBackground(); }
 
 void ScreenSimulator::screenOut() {
   clearNativeBackground();

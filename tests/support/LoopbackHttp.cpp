@@ -24,19 +24,8 @@ namespace vs::loopback {
 
 namespace fs = std::filesystem;
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "vs-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data())) path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  if (path_.empty()) return;
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 void ScratchDir::put(const std::string& name, const std::string& bytes) const {
-  fs::path p = fs::path(path_) / name;
+  fs::path p = fs::path(path()) / name;
   std::error_code ec;
   fs::create_directories(p.parent_path(), ec);
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -46,7 +35,7 @@ void ScratchDir::put(const std::string& name, const std::string& bytes) const {
 std::vector<std::string> ScratchDir::list(const std::string& sub) const {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(fs::path(path_) / sub, ec))
+  for (const auto& e : fs::directory_iterator(fs::path(path()) / sub, ec))
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;

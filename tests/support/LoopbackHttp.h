@@ -8,30 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDir.h"
+
 namespace vs {
 class Loop;
 }
 
 namespace vs::loopback {
 
-// A temporary folder removed with everything in it when the object goes.
-class ScratchDir {
+// The shared scratch folder, with helpers for serving files from it.
+class ScratchDir : public test::ScratchDir {
  public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
   // path()/name
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::string file(const std::string& name) const { return path() + "/" + name; }
   // Writes bytes under a relative name, creating folders on the way.
   void put(const std::string& name, const std::string& bytes) const;
   // Entry names directly inside the folder (sorted; hidden ones included).
   std::vector<std::string> list(const std::string& sub = "") const;
-
- private:
-  std::string path_;
 };
 
 class LoopbackHttp {

@@ -2,26 +2,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace vs::test {
-
-TempDir::TempDir() {
-  std::random_device rd;
-  auto base = std::filesystem::temp_directory_path();
-  for (;;) {
-    auto p = base / ("vs-test-" + std::to_string(rd()));
-    if (std::filesystem::create_directory(p)) {
-      path_ = p.string();
-      break;
-    }
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 std::string sourceDir() { return VS_SOURCE_DIR; }
 

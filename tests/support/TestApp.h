@@ -5,22 +5,11 @@
 #include <string>
 
 #include "shell/App.h"
+#include "support/ScratchDir.h"
 
 namespace vs::test {
 
-// A fresh, empty folder under the system's temporary directory, removed at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = ScratchDir;
 
 // Options for an app of the tests: the repository's resources, a quiet captured console.
 AppOptions testOptions(const std::string& dataDir, const std::string& platform = "Android");

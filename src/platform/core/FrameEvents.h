@@ -4,11 +4,10 @@
 // during dispatch does not run again.
 #include <cstdint>
 #include <functional>
-#include <vector>
+
+#include "platform/core/Listeners.h"
 
 namespace vs {
-
-using ListenerId = std::uint64_t;
 
 struct FrameEvent {
   double time = 0;  // milliseconds since the app started
@@ -20,45 +19,17 @@ class FrameEvents {
   using Listener = std::function<void(const FrameEvent&)>;
 
   ListenerId add(Listener l) {
-    ListenerId id = next_++;
-    list_.push_back({id, std::move(l), true});
-    return id;
+    return list_.add([fn = std::move(l)](const FrameEvent& e) {
+      fn(e);
+      return false;
+    });
   }
-  void remove(ListenerId id) {
-    for (auto& e : list_)
-      if (e.id == id) e.live = false;
-    if (depth_ == 0) compact();
-  }
-  bool empty() const {
-    for (const auto& e : list_)
-      if (e.live) return false;
-    return true;
-  }
-
-  void dispatch(const FrameEvent& ev) {
-    ++depth_;
-    const std::size_t n = list_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!list_[i].live) continue;
-      Listener fn = list_[i].fn;  // copy: the vector may grow while it runs
-      fn(ev);
-    }
-    --depth_;
-    if (depth_ == 0) compact();
-  }
+  void remove(ListenerId id) { list_.remove(id); }
+  bool empty() const { return list_.empty(); }
+  void dispatch(const FrameEvent& ev) { list_.dispatchAll(ev); }
 
  private:
-  struct Entry {
-    ListenerId id;
-    Listener fn;
-    bool live;
-  };
-  void compact() {
-    std::erase_if(list_, [](const Entry& e) { return !e.live; });
-  }
-  std::vector<Entry> list_;
-  ListenerId next_ = 1;
-  int depth_ = 0;
+  ListenerList<const FrameEvent> list_;
 };
 
 }  // namespace vs

@@ -20,7 +20,7 @@
 #include "platform/core/Value.h"
 #include "platform/display/Events.h"
 #include "platform/display/Geometry.h"
-#include "platform/display/Listeners.h"
+#include "platform/core/Listeners.h"
 
 namespace vs {
 

@@ -14,7 +14,7 @@
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Fonts.h"
 #include "platform/display/Image.h"
-#include "platform/display/Listeners.h"
+#include "platform/core/Listeners.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
-#include "platform/display/Listeners.h"
+#include "platform/core/Listeners.h"
 #include "platform/display/Stage.h"
 
 namespace vs {

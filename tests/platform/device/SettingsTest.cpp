@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/device/Settings.h"
-#include "platform/files/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 namespace vs {
 namespace {

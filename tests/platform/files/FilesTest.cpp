@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/files/Files.h"
-#include "platform/files/ScratchDir.h"
+#include "support/ScratchDir.h"
 
 namespace vs {
 namespace {

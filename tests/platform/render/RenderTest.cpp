@@ -12,24 +12,15 @@
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/render/SdlInit.h"
 
+#include "support/ScratchDir.h"
+
 namespace vs {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own under the system's temporary directory, removed afterwards.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::random_device rd;
-    path = fs::temp_directory_path() / ("vs-render-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string file(const std::string& name) const { return (path / name).string(); }
+struct TempDir : test::ScratchDir {
+  std::string file(const std::string& name) const { return *this / name; }
 };
 
 // Writes a w x h PNG whose pixel (x, y) is fn(x, y).

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/core/Log.h"
-#include "platform/files/ScratchDir.h"
+#include "support/ScratchDir.h"
 #include "platform/store/BoxStore.h"
 
 namespace vs {

@@ -5,9 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/FrameEvents.h"  // ListenerId
+#include <cstdint>
 
 namespace vs {
+
+using ListenerId = std::uint64_t;
 
 template <typename Event>
 class ListenerList {
