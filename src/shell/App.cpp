@@ -46,6 +46,8 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
       [this] { return std::pair<double, double>{stage->contentWidth(), stage->contentHeight()}; },
       stage->sharedFonts());
   popups = std::make_unique<Popups>(log);
+  // An open alert is laid out again for the turned content.
+  stage->addResizeListener([this](const ResizeEvent&) { alerts->redraw(); });
 
   NetOptions netOptions;
   netOptions.caFile = settings().text("caFile");

@@ -104,7 +104,6 @@ int runScript(App& a, std::istream& script, std::ostream& out) {
       }
     } else if (cmd == "rotate") {
       a.stage->rotate();
-      a.alerts->redraw();
       a.loop->step();
     } else if (cmd == "tilt") {
       double x, y, z;

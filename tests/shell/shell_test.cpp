@@ -512,3 +512,31 @@ TEST_F(ShellTest, InterfaceSheetsAreBuilt) {
 
 }  // namespace
 }  // namespace vs
+
+namespace vs {
+namespace {
+
+TEST_F(ShellTest, AlertStaysAboveEverythingAndFollowsTheTurn) {
+  auto a = makeApp();
+  a->boot();
+  auto button = a->stage->newRect(640, 1136, a->g.mAlertHolder);
+  button->setPosition(320, 568);
+  int touches = 0;
+  button->addTouchListener([&](TouchEvent&) { return ++touches, true; });
+  int pressed = 0;
+  a->alerts->showAlert("T", "M", {"A", "B"}, [&](const AlertEvent& e) { pressed = e.index; });
+  a->input->touch("began", 1, 10, 10);
+  a->input->touch("ended", 1, 10, 10);
+  EXPECT_EQ(touches, 0);  // the alert's layer takes every touch
+  a->stage->rotate();
+  ASSERT_GT(a->stage->nativeLayer()->numChildren(), 0u);
+  // The open alert is drawn for the turned content: its dim layer spans the new width.
+  Bounds b = a->stage->nativeLayer()->contentBounds();
+  EXPECT_GE(b.xMax - b.xMin, a->stage->contentWidth() - 1);
+  EXPECT_TRUE(a->alerts->press(2));
+  EXPECT_EQ(pressed, 2);
+  EXPECT_FALSE(a->alerts->press(1));  // nothing open any more
+}
+
+}  // namespace
+}  // namespace vs

@@ -33,6 +33,9 @@ bool Popups::openURL(const std::string& url) {
   }
   opened_.push_back(url);
   if (!systemOpener_) return true;
+  // Reap openers that have finished; they are never waited for.
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
