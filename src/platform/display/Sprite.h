@@ -47,7 +47,7 @@ struct SequenceData {
   int sheetFrame(int i) const { return frames.empty() ? start + i - 1 : frames.at(i - 1); }
 };
 
-// The shared maps of Parts 1.106 and 2.112, under the sheet key.
+// The maps of sheets and their sequences that the interface and the games share, by key.
 using SpriteSheets = std::map<std::string, ImageSheetPtr>;
 using SpriteSets = std::map<std::string, std::vector<SequenceData>>;
 

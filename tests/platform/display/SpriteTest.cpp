@@ -118,7 +118,7 @@ TEST_F(SpriteTest, LoopCountIsHonoured) {
 }
 
 TEST_F(SpriteTest, SetSequenceSelectsByNameAndStops) {
-  // The tab button sheet of Part 1.106: "myGamesActive" is frame 14.
+  // The tab button sheet: "myGamesActive" is frame 14.
   std::vector<SequenceData> list;
   const char* names[] = {"marketIdle",      "marketActive",     "marketPressed", "gameStoreIdle",
                          "gameStoreActive", "gameStorePressed", "searchIdle",    "searchActive",
