@@ -105,6 +105,11 @@ class Reader {
                             int depth);
   void readMathRuleAttributes(const XmlNode& n, ZoScreenECA& rule, const std::string& screen,
                               int depth);
+  // The value a "Math" rule node or an expression node of that kind carries; false for a
+  // kind that holds no value of its own (such as "Base").
+  template <typename Node>
+  bool readMathValue(const XmlNode& n, Node& m, std::string_view kind, const std::string& screen,
+                     int depth);
   ZoScreenMathPtr side(const XmlNode& n, std::size_t position, const std::string& screen,
                        int depth) {
     const XmlNode* c = n.childAt(position);
@@ -558,37 +563,55 @@ void Reader::readActionAttributes(const XmlNode& n, ZoScreenECA& r, const std::s
   }
 }
 
+template <typename Node>
+bool Reader::readMathValue(const XmlNode& n, Node& m, std::string_view kind,
+                           const std::string& screen, int depth) {
+  if (kind == "Variable") {
+    m.set_mathVariableName(text(n, "mathVariableName"));
+  } else if (kind == "Number") {
+    m.set_mathNumberValue(number(n, "mathNumberValue"));
+  } else if (kind == "RandomNumber") {
+    m.set_mathRandomNumberFromValue(number(n, "mathRandomNumberFromValue"));
+    m.set_mathRandomNumberToValue(number(n, "mathRandomNumberToValue"));
+  } else if (kind == "Boolean") {
+    boolean(n, "mathBooleanValue", [&](bool b) { m.set_mathBooleanValue(b); });
+  } else if (kind == "String") {
+    m.set_mathStringValue(text(n, "mathStringValue"));
+  } else if (kind == "GameObjectProperty") {
+    m.set_mathGameObjectPropertyPropertyType(text(n, "mathGameObjectPropertyPropertyType"));
+    m.set_mathGameObjectPropertyGameObjectType(text(n, "mathGameObjectPropertyGameObjectType"));
+    m.set_mathGameObjectPropertyGameObjectName(text(n, "mathGameObjectPropertyGameObjectName"));
+    m.set_mathGameObjectPropertyGameObjectScreenType(
+        text(n, "mathGameObjectPropertyGameObjectScreenType"));
+  } else if (kind == "Event") {
+    m.set_mathEventType(text(n, "mathEventType"));
+  } else if (kind == "Function") {
+    m.set_functionType(text(n, "functionType"));
+    m.set_leftSide(side(n, 1, screen, depth));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void Reader::readMathRuleAttributes(const XmlNode& n, ZoScreenECA& r, const std::string& screen,
                                     int depth) {
   const OptText& sub = r.get_headSubType();
   if (!sub) return;
-  const std::string& s = *sub;
-  if (s == "Base") {
+  if (*sub == "Base") {
     r.set_leftSide(side(n, 1, screen, depth));
     r.set_rightSide(side(n, 2, screen, depth));
-  } else if (s == "Variable") {
-    r.set_mathVariableName(text(n, "mathVariableName"));
-  } else if (s == "Number") {
-    r.set_mathNumberValue(number(n, "mathNumberValue"));
-  } else if (s == "Random Number") {
-    r.set_mathRandomNumberFromValue(number(n, "mathRandomNumberFromValue"));
-    r.set_mathRandomNumberToValue(number(n, "mathRandomNumberToValue"));
-  } else if (s == "Boolean") {
-    boolean(n, "mathBooleanValue", [&](bool b) { r.set_mathBooleanValue(b); });
-  } else if (s == "String") {
-    r.set_mathStringValue(text(n, "mathStringValue"));
-  } else if (s == "Game Object Property") {
-    r.set_mathGameObjectPropertyPropertyType(text(n, "mathGameObjectPropertyPropertyType"));
-    r.set_mathGameObjectPropertyGameObjectType(text(n, "mathGameObjectPropertyGameObjectType"));
-    r.set_mathGameObjectPropertyGameObjectName(text(n, "mathGameObjectPropertyGameObjectName"));
-    r.set_mathGameObjectPropertyGameObjectScreenType(
-        text(n, "mathGameObjectPropertyGameObjectScreenType"));
-  } else if (s == "Event") {
-    r.set_mathEventType(text(n, "mathEventType"));
-  } else if (s == "Function") {
-    r.set_functionType(text(n, "functionType"));
-    r.set_leftSide(side(n, 1, screen, depth));
+    return;
   }
+  // A rule's sub-type names the kind in words.
+  std::string_view kind = *sub;
+  if (kind == "Random Number")
+    kind = "RandomNumber";
+  else if (kind == "Game Object Property")
+    kind = "GameObjectProperty";
+  else if (kind == "RandomNumber" || kind == "GameObjectProperty")
+    return;
+  readMathValue(n, r, kind, screen, depth);
 }
 
 ZoScreenMathPtr Reader::readMath(const XmlNode& n, const std::string& screen, int depth) {
@@ -601,33 +624,14 @@ ZoScreenMathPtr Reader::readMath(const XmlNode& n, const std::string& screen, in
   m.set_mathType(text(n, "mathType"));
   const OptText& type = m.get_mathType();
   if (!type) return math;
-  const std::string& t = *type;
+  constexpr std::string_view kPrefix = "ZoObject::ZoMath";
+  std::string_view t = *type;
   if (t == "ZoObject::ZoMathBase") {
     m.set_leftSide(side(n, 1, screen, depth));
     m.set_rightSide(side(n, 2, screen, depth));
     m.set_operator(text(n, "operator"));
-  } else if (t == "ZoObject::ZoMathVariable") {
-    m.set_mathVariableName(text(n, "mathVariableName"));
-  } else if (t == "ZoObject::ZoMathNumber") {
-    m.set_mathNumberValue(number(n, "mathNumberValue"));
-  } else if (t == "ZoObject::ZoMathRandomNumber") {
-    m.set_mathRandomNumberFromValue(number(n, "mathRandomNumberFromValue"));
-    m.set_mathRandomNumberToValue(number(n, "mathRandomNumberToValue"));
-  } else if (t == "ZoObject::ZoMathBoolean") {
-    boolean(n, "mathBooleanValue", [&](bool b) { m.set_mathBooleanValue(b); });
-  } else if (t == "ZoObject::ZoMathString") {
-    m.set_mathStringValue(text(n, "mathStringValue"));
-  } else if (t == "ZoObject::ZoMathGameObjectProperty") {
-    m.set_mathGameObjectPropertyPropertyType(text(n, "mathGameObjectPropertyPropertyType"));
-    m.set_mathGameObjectPropertyGameObjectType(text(n, "mathGameObjectPropertyGameObjectType"));
-    m.set_mathGameObjectPropertyGameObjectName(text(n, "mathGameObjectPropertyGameObjectName"));
-    m.set_mathGameObjectPropertyGameObjectScreenType(
-        text(n, "mathGameObjectPropertyGameObjectScreenType"));
-  } else if (t == "ZoObject::ZoMathEvent") {
-    m.set_mathEventType(text(n, "mathEventType"));
-  } else if (t == "ZoObject::ZoMathFunction") {
-    m.set_functionType(text(n, "functionType"));
-    m.set_leftSide(side(n, 1, screen, depth));
+  } else if (t.starts_with(kPrefix)) {
+    readMathValue(n, m, t.substr(kPrefix.size()), screen, depth);
   }
   return math;
 }

@@ -43,23 +43,7 @@ void ZoScreenECA::printNode(Log& log, std::string_view title) const {
   changed("headInAppProductName", headInAppProductName_, defaults.headInAppProductName_);
   changed("headAdUnitName", headAdUnitName_, defaults.headAdUnitName_);
   changed("headNotificationName", headNotificationName_, defaults.headNotificationName_);
-  changed("mathVariableName", mathVariableName_, defaults.mathVariableName_);
-  changed("mathNumberValue", mathNumberValue_, defaults.mathNumberValue_);
-  changed("mathRandomNumberFromValue", mathRandomNumberFromValue_,
-          defaults.mathRandomNumberFromValue_);
-  changed("mathRandomNumberToValue", mathRandomNumberToValue_, defaults.mathRandomNumberToValue_);
-  changed("mathBooleanValue", mathBooleanValue_, defaults.mathBooleanValue_);
-  changed("mathStringValue", mathStringValue_, defaults.mathStringValue_);
-  changed("mathGameObjectPropertyPropertyType", mathGameObjectPropertyPropertyType_,
-          defaults.mathGameObjectPropertyPropertyType_);
-  changed("mathGameObjectPropertyGameObjectType", mathGameObjectPropertyGameObjectType_,
-          defaults.mathGameObjectPropertyGameObjectType_);
-  changed("mathGameObjectPropertyGameObjectName", mathGameObjectPropertyGameObjectName_,
-          defaults.mathGameObjectPropertyGameObjectName_);
-  changed("mathGameObjectPropertyGameObjectScreenType", mathGameObjectPropertyGameObjectScreenType_,
-          defaults.mathGameObjectPropertyGameObjectScreenType_);
-  changed("mathEventType", mathEventType_, defaults.mathEventType_);
-  changed("functionType", functionType_, defaults.functionType_);
+  dumpMathValues(*this, defaults, changed);
   changed("headTimerDelay", headTimerDelay_, defaults.headTimerDelay_);
   changed("headTimerLoopCount", headTimerLoopCount_, defaults.headTimerLoopCount_);
   changed("headTimes", headTimes_, defaults.headTimes_);

@@ -18,23 +18,7 @@ void ZoScreenMath::print(Log& log, std::string_view title) const {
   if (leftSide_) d.line("leftSide: (expression)");
   if (rightSide_) d.line("rightSide: (expression)");
   changed("operator", operator_, defaults.operator_);
-  changed("mathVariableName", mathVariableName_, defaults.mathVariableName_);
-  changed("mathNumberValue", mathNumberValue_, defaults.mathNumberValue_);
-  changed("mathRandomNumberFromValue", mathRandomNumberFromValue_,
-          defaults.mathRandomNumberFromValue_);
-  changed("mathRandomNumberToValue", mathRandomNumberToValue_, defaults.mathRandomNumberToValue_);
-  changed("mathBooleanValue", mathBooleanValue_, defaults.mathBooleanValue_);
-  changed("mathStringValue", mathStringValue_, defaults.mathStringValue_);
-  changed("mathGameObjectPropertyPropertyType", mathGameObjectPropertyPropertyType_,
-          defaults.mathGameObjectPropertyPropertyType_);
-  changed("mathGameObjectPropertyGameObjectType", mathGameObjectPropertyGameObjectType_,
-          defaults.mathGameObjectPropertyGameObjectType_);
-  changed("mathGameObjectPropertyGameObjectName", mathGameObjectPropertyGameObjectName_,
-          defaults.mathGameObjectPropertyGameObjectName_);
-  changed("mathGameObjectPropertyGameObjectScreenType", mathGameObjectPropertyGameObjectScreenType_,
-          defaults.mathGameObjectPropertyGameObjectScreenType_);
-  changed("mathEventType", mathEventType_, defaults.mathEventType_);
-  changed("functionType", functionType_, defaults.functionType_);
+  dumpMathValues(*this, defaults, changed);
 }
 
 }  // namespace vs

@@ -39,4 +39,24 @@ class ZoScreenMath {
   void print(Log& log, std::string_view title) const;
 };
 
+// The expression values that a "Math" rule node and an expression node both carry, each
+// passed to changed(name, value, a new node's value).
+template <typename Node, typename Changed>
+void dumpMathValues(const Node& n, const Node& defaults, Changed&& changed) {
+#define VS_MATH_VALUE(name) changed(#name, n.get_##name(), defaults.get_##name())
+  VS_MATH_VALUE(mathVariableName);
+  VS_MATH_VALUE(mathNumberValue);
+  VS_MATH_VALUE(mathRandomNumberFromValue);
+  VS_MATH_VALUE(mathRandomNumberToValue);
+  VS_MATH_VALUE(mathBooleanValue);
+  VS_MATH_VALUE(mathStringValue);
+  VS_MATH_VALUE(mathGameObjectPropertyPropertyType);
+  VS_MATH_VALUE(mathGameObjectPropertyGameObjectType);
+  VS_MATH_VALUE(mathGameObjectPropertyGameObjectName);
+  VS_MATH_VALUE(mathGameObjectPropertyGameObjectScreenType);
+  VS_MATH_VALUE(mathEventType);
+  VS_MATH_VALUE(functionType);
+#undef VS_MATH_VALUE
+}
+
 }  // namespace vs
