@@ -9,7 +9,7 @@ PKGS=(
   libsodium-dev nlohmann-json3-dev libfontconfig-dev
   fonts-roboto-unhinted fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev ccache
 )
 missing=()
 for p in "${PKGS[@]}"; do

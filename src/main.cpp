@@ -92,8 +92,7 @@ int main(int argc, char** argv) {
 
   opts.virtualClock = false;
   vs::App app(std::move(opts));
-  vs::WindowRenderer window(*app.stage, "Vorstel Simulator",
-                            vs::parseScaleMode(app.content.scale));
+  vs::WindowRenderer window(*app.stage, "Vorstel Simulator", vs::parseScaleMode(app.content.scale));
   if (!window.ok()) {
     std::cerr << "vorstel-simulator: cannot open a window: " << SDL_GetError() << "\n";
     return 1;

@@ -12,7 +12,7 @@ struct ScreenParams {
 
 class ScreenModule {
  public:
-  explicit ScreenModule(std::string name) : name(std::move(name)) {}
+  explicit ScreenModule(std::string screenName) : name(std::move(screenName)) {}
   virtual ~ScreenModule() = default;
   const std::string name;
   virtual void screenIn(const ScreenParams& params = {}) = 0;

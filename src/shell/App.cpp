@@ -43,7 +43,9 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
   store = std::make_unique<BoxStore>(options.dataDir, log);
   alerts = std::make_unique<Alerts>(
       stage->nativeLayer(),
-      [this] { return std::pair<double, double>{stage->contentWidth(), stage->contentHeight()}; },
+      [this] {
+        return std::pair<double, double>{stage->contentWidth(), stage->contentHeight()};
+      },
       stage->sharedFonts());
   popups = std::make_unique<Popups>(log);
   // An open alert is laid out again for the turned content.
@@ -59,7 +61,9 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
   auto view = [this] {
     return std::make_shared<GroupSdkView>(
         stage->nativeLayer(),
-        [this] { return std::pair<double, double>{stage->contentWidth(), stage->contentHeight()}; },
+        [this] {
+          return std::pair<double, double>{stage->contentWidth(), stage->contentHeight()};
+        },
         stage->sharedFonts(), &loop->timers());
   };
   ads = std::make_unique<AdsLibrary>(*loop, view());
@@ -92,7 +96,8 @@ void App::boot() {
   g = Globals{};
   g.mConsumerKey = settings().text("consumerKey");
   g.mConsumerSecret = settings().text("consumerSecret");
-  g.mFacebookAppLink = isAndroid() ? settings().text("appLinkAndroid") : settings().text("appLinkIos");
+  g.mFacebookAppLink =
+      isAndroid() ? settings().text("appLinkAndroid") : settings().text("appLinkIos");
   g.mGlobalHolder = stage->newGroup();
   g.mGameHolder = Group::create();
   g.mUserHolder = Group::create();

@@ -4,9 +4,8 @@
 //   tilt X Y Z | alert N | screenshot FILE | state | quit
 // Blank lines and lines starting with "#" are skipped. `state` prints one JSON line to out.
 #include <iosfwd>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace vs {
 

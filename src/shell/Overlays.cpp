@@ -63,13 +63,13 @@ void buildOrientationOverlay(double factor) {
 
   const double limit = landscape ? 90 : 0;
   g.mOrientationPhoneTimer1 = a.loop->timers().performWithDelay(300, [limit](const TimerEvent&) {
-    App& a = app();
-    a.g.mOrientationPhoneTimer1.reset();
-    a.g.mOrientationPhoneTimer2 = a.loop->timers().performWithDelay(
+    App& self = app();
+    self.g.mOrientationPhoneTimer1.reset();
+    self.g.mOrientationPhoneTimer2 = self.loop->timers().performWithDelay(
         1,
         [limit](const TimerEvent&) {
-          auto& phone = app().g.mOrientationPhone;
-          if (phone && phone->rotation() < limit) phone->rotate(3);
+          auto& turning = app().g.mOrientationPhone;
+          if (turning && turning->rotation() < limit) turning->rotate(3);
         },
         30);
   });

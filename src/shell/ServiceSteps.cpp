@@ -63,9 +63,8 @@ void onPushNotification(const std::string&, const nlohmann::json& additionalData
   std::string title;
   if (auto m = additionalData.find("coinsMessage"); m != additionalData.end())
     title = shownAsText(*m);
-  app().alerts->showAlert(title, "Here are your gift " + shownAsText(additionalData["coins"]) +
-                                     " coins",
-                          {"Get!"});
+  app().alerts->showAlert(
+      title, "Here are your gift " + shownAsText(additionalData["coins"]) + " coins", {"Get!"});
 }
 
 void onGooglePlayInit(const GameNetworkEvent& event) {

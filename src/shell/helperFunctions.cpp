@@ -51,10 +51,9 @@ void countExitAndPromptRate() {
   App& a = app();
   a.g.mNumberOfExits += 1;
   if (std::fmod(a.g.mNumberOfExits, 10) == 0 && !a.g.mRateVisited) {
-    a.alerts->showAlert(
-        "You're becoming a Vorstel Master",
-        "Would you like to rate us and leave some comments to make us better?",
-        {"Remind Me Later", "Never Ask Again", "Rate It Now"}, onRateAlertComplete);
+    a.alerts->showAlert("You're becoming a Vorstel Master",
+                        "Would you like to rate us and leave some comments to make us better?",
+                        {"Remind Me Later", "Never Ask Again", "Rate It Now"}, onRateAlertComplete);
   }
 }
 
@@ -66,8 +65,8 @@ void onRateAlertComplete(const AlertEvent& event) {
         {"iOSAppId", a.settings().text("iosAppStoreId")},
         {"androidAppPackageName", a.settings().text("androidPackageName")},
         {"supportedAndroidStores", "google"},
-        {"url", a.isAndroid() ? a.settings().text("appLinkAndroid")
-                              : a.settings().text("appLinkIos")}};
+        {"url",
+         a.isAndroid() ? a.settings().text("appLinkAndroid") : a.settings().text("appLinkIos")}};
     a.popups->showPopup("appStore", options);
     a.g.mRateVisited = true;
     saveInfoToDisk();

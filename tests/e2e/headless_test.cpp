@@ -23,13 +23,13 @@ struct ProgramRun {
 };
 
 // Runs the program with a script; standard error goes to a file read back afterwards.
-ProgramRun runProgram(const TempDir& dir, const std::string& script, const std::string& extraArgs = "") {
+ProgramRun runProgram(const TempDir& dir, const std::string& script,
+                      const std::string& extraArgs = "") {
   const std::string scriptFile = dir / "script.txt", errFile = dir / "stderr.txt";
   std::ofstream(scriptFile) << script;
-  const std::string cmd = std::string(VS_BINARY_DIR) +
-                          "/vorstel-simulator --headless --script '" + scriptFile +
-                          "' --data-dir '" + (dir / "data") + "' " + extraArgs + " 2>'" +
-                          errFile + "'";
+  const std::string cmd = std::string(VS_BINARY_DIR) + "/vorstel-simulator --headless --script '" +
+                          scriptFile + "' --data-dir '" + (dir / "data") + "' " + extraArgs +
+                          " 2>'" + errFile + "'";
   ProgramRun r;
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
@@ -77,7 +77,7 @@ TEST(Headless, FirstRunOnboardingThenShowcaseWithScreenshot) {
 TEST(Headless, RotateShowsOverlayAndBackRemovesIt) {
   TempDir dir;
   ProgramRun r = runProgram(dir, "rotate\nstate\nwait 1000\nrotate\nstate\n",
-                     "--platform 'iPhone OS' --model iPhone8,1 --pixels 750x1334");
+                            "--platform 'iPhone OS' --model iPhone8,1 --pixels 750x1334");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.states.size(), 2u);
   EXPECT_EQ(r.states[0]["scaleMode"], "none");
@@ -148,8 +148,8 @@ namespace vs {
 namespace {
 
 std::pair<int, std::string> dumpProject(const std::string& file) {
-  const std::string cmd = std::string(VS_BINARY_DIR) + "/vorstel-simulator --dump-project '" +
-                          file + "' 2>&1";
+  const std::string cmd =
+      std::string(VS_BINARY_DIR) + "/vorstel-simulator --dump-project '" + file + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   std::array<char, 4096> buf{};

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     Platforms, AdParametersDownload,
     ::testing::Values(PlatformCase{false, {1, 40}, {41, 80}, {81, 100}, {0, 0}, 70, 50},
                       PlatformCase{true, {1, 60}, {50, 100}, {0, 0}, {90, 95}, 80, 100}),
-    [](const auto& info) { return info.param.android ? "Android" : "iOS"; });
+    [](const auto& p) { return p.param.android ? "Android" : "iOS"; });
 
 TEST_F(AdNetworksTest, FailedParameterDownloadKeepsTheDefaults) {
   LoopbackHttp server;
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {90, 150},
                       -5,
                       250}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AdNetworksTest, RangesOutsideTheDrawSpanMatchOnlyInsideIt) {
   AdNetworks& a = make(false);
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         DrawCase{"ZeroRangesNeverMatch", kNone, kNone, kNone, kNone, {1}, std::nullopt, {}, {}},
         DrawCase{"FuseLoadsNothing", kNone, kNone, kNone, {1, 100}, {70}, std::nullopt, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AdNetworksTest, ServedAndroidOverlapDrawOf55PicksVungle) {
   AdNetworks& a = make(true);
@@ -517,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BannerPlacement,
                                            BannerCase{"IosSquare", false, 700, 700, std::nullopt},
                                            BannerCase{"AndroidSquare", true, 700, 700,
                                                       std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AdNetworksTest, BannerRatioDrawAboveItLeavesTheBannerAsItWas) {
   AdNetworks& a = make(false);

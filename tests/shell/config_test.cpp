@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/config.h"
+
+#include <gtest/gtest.h>
 
 namespace vs {
 namespace {

@@ -73,8 +73,8 @@ TEST_F(ServicesTest, RefusedParameterDownloadKeepsTheDefaults) {
     loopback::LoopbackHttp gone;
     port = gone.port();
   }
-  auto a = makeApp("Android",
-                   R"({"gameStoreUrl": "http://127.0.0.1:)" + std::to_string(port) + R"("})");
+  auto a =
+      makeApp("Android", R"({"gameStoreUrl": "http://127.0.0.1:)" + std::to_string(port) + R"("})");
   a->boot();
   ASSERT_TRUE(stepUntil(*a, [&] {
     return a->log.contains("Network error - cannot download adNetworkParameters.xml");
@@ -134,7 +134,8 @@ TEST_F(ServicesTest, GameNetworkInitByPlatform) {
     TempDir other;
     App a(test::testOptions(other.path(), "Android"));
     a.boot();
-    stepUntil(a, [&] { return a.mGameNetwork->calls().size() >= 2; }, 10);
+    stepUntil(
+        a, [&] { return a.mGameNetwork->calls().size() >= 2; }, 10);
     ASSERT_GE(a.mGameNetwork->calls().size(), 2u);
     EXPECT_EQ(a.mGameNetwork->calls()[0].name, "init");
     EXPECT_EQ(a.mGameNetwork->calls()[1].name, "request");
@@ -178,9 +179,9 @@ TEST_F(ServicesTest, CancelDownloadsStopsGameFilesOnly) {
 
 TEST_F(ServicesTest, NoIdKeyOrSignatureInTheLogsOrTheDataFolder) {
   const std::vector<std::string> secrets = {
-      "PUSHAPPID-1234-5678", "ANDROIDANALYTICS0001", "IOSANALYTICSKEY00002",
-      "cb0123456789abcdef0123456789abcdef012345", "vungle00000000000000abcd",
-      "ca-app-pub-1111111111111111/2222222222"};
+      "PUSHAPPID-1234-5678",      "ANDROIDANALYTICS0001",
+      "IOSANALYTICSKEY00002",     "cb0123456789abcdef0123456789abcdef012345",
+      "vungle00000000000000abcd", "ca-app-pub-1111111111111111/2222222222"};
   const std::string json = R"({"pushAppId": ")" + secrets[0] + R"(", "analyticsKeyAndroid": ")" +
                            secrets[1] + R"(", "analyticsKeyIos": ")" + secrets[2] +
                            R"(", "chartboostAndroidAppSignature": ")" + secrets[3] +

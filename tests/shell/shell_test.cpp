@@ -55,10 +55,10 @@ TEST_F(ShellTest, FirstRunShowsOnboardingThenShowcase) {
     EXPECT_TRUE(a->g.mHowToVisited);
     // The box holds all seven keys, each at its default but the one the onboarding set.
     Box box = a->store->open(BoxKind::App, "infoBox");
-    EXPECT_EQ(box.keys(), (std::vector<std::string>{
-                              "bannerHeight", "wifiOnly", "howToVisited", "rateVisited",
-                              "numberOfExits", "numberOfGamePlaysFromShowcase",
-                              "numberOfGamePlaysFromMyGames"}));
+    EXPECT_EQ(box.keys(),
+              (std::vector<std::string>{"bannerHeight", "wifiOnly", "howToVisited", "rateVisited",
+                                        "numberOfExits", "numberOfGamePlaysFromShowcase",
+                                        "numberOfGamePlaysFromMyGames"}));
     EXPECT_EQ(box.retrieve("bannerHeight"), Value(50.0));
     EXPECT_EQ(box.retrieve("howToVisited"), Value(true));
     EXPECT_EQ(box.retrieve("wifiOnly"), Value(false));
@@ -374,8 +374,8 @@ TEST_F(ShellTest, RatePromptOnEveryTenthExitUntilRated) {
         EXPECT_EQ(al->title, "You're becoming a Vorstel Master");
         EXPECT_EQ(al->message,
                   "Would you like to rate us and leave some comments to make us better?");
-        EXPECT_EQ(al->buttons, (std::vector<std::string>{"Remind Me Later", "Never Ask Again",
-                                                         "Rate It Now"}));
+        EXPECT_EQ(al->buttons,
+                  (std::vector<std::string>{"Remind Me Later", "Never Ask Again", "Rate It Now"}));
         EXPECT_EQ(std::fmod(a->g.mNumberOfExits, 10), 0);
         ++prompts;
         a->alerts->press(1);  // "Remind Me Later"
@@ -502,8 +502,8 @@ TEST_F(ShellTest, InterfaceSheetsAreBuilt) {
   EXPECT_EQ(loading[0].time, 500);
   EXPECT_EQ(loading[0].loopCount, 0);
   // "myGamesActive" shows frame 14 of the tab sheet.
-  auto sprite = a->stage->newSprite(a->spriteSheets.at("tabButtonSS"),
-                                    a->spriteSets.at("tabButtonSS"));
+  auto sprite =
+      a->stage->newSprite(a->spriteSheets.at("tabButtonSS"), a->spriteSets.at("tabButtonSS"));
   ASSERT_TRUE(sprite->setSequence("myGamesActive"));
   EXPECT_EQ(sprite->currentSheetFrame(), 14);
   EXPECT_EQ(a->spriteSheets.at("tabButtonSS")->path, a->resourcePath("ui/tabButtonsSS.png"));

@@ -2,10 +2,9 @@
 // A list of listeners with ids. Adding or removing while the list dispatches is safe: a
 // listener added during dispatch first runs at the next dispatch, one removed during
 // dispatch does not run again.
+#include <cstdint>
 #include <functional>
 #include <vector>
-
-#include <cstdint>
 
 namespace vs {
 

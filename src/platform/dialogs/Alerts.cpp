@@ -16,8 +16,8 @@ std::uint64_t Alerts::showAlert(std::string title, std::string message,
                                 std::function<void(const AlertEvent&)> listener) {
   if (buttons.empty()) buttons.push_back("OK");  // an alert nobody can close would trap the user
   std::uint64_t id = nextId_++;
-  queue_.push_back(Alert{id, std::move(title), std::move(message), std::move(buttons),
-                         std::move(listener)});
+  queue_.push_back(
+      Alert{id, std::move(title), std::move(message), std::move(buttons), std::move(listener)});
   if (queue_.size() == 1) draw();
   return id;
 }

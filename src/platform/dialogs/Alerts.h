@@ -37,8 +37,7 @@ class Alerts {
   Alerts(GroupPtr layer, std::function<std::pair<double, double>()> contentSize,
          std::shared_ptr<Fonts> fonts);
 
-  std::uint64_t showAlert(std::string title, std::string message,
-                          std::vector<std::string> buttons,
+  std::uint64_t showAlert(std::string title, std::string message, std::vector<std::string> buttons,
                           std::function<void(const AlertEvent&)> listener = nullptr);
   // The alert on screen, or null.
   const Alert* open() const { return queue_.empty() ? nullptr : &queue_.front(); }

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Listeners.h"
 #include "platform/core/Value.h"
 #include "platform/display/Events.h"
 #include "platform/display/Geometry.h"
-#include "platform/core/Listeners.h"
 
 namespace vs {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Listeners.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Fonts.h"
 #include "platform/display/Image.h"
-#include "platform/core/Listeners.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"

@@ -1,9 +1,10 @@
+#include "platform/core/Loop.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/core/Loop.h"
 
 namespace vs {
 namespace {
@@ -61,7 +62,8 @@ TEST_P(TimerCount, FiresAsOften) {
   const auto& c = GetParam();
   auto loop = Loop::makeVirtual();
   int fired = 0;
-  loop->timers().performWithDelay(c.delay, [&](const TimerEvent&) { ++fired; }, c.iterations);
+  loop->timers().performWithDelay(
+      c.delay, [&](const TimerEvent&) { ++fired; }, c.iterations);
   loop->runFor(c.runMs);
   EXPECT_EQ(fired, c.expectedFirings) << c.what;
 }

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"StalledMidBody",
                  [](const LoopbackHttp& s) { return s.url("/stall-body/big.bin"); }, 200,
                  "stalled"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(NetTest, RedirectToHttpIsFollowed) {
   Recorder r;

@@ -11,7 +11,6 @@
 #include "platform/display/Stage.h"
 #include "platform/render/HeadlessRenderer.h"
 #include "platform/render/SdlInit.h"
-
 #include "support/ScratchDir.h"
 
 namespace vs {

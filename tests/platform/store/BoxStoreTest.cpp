@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "platform/core/Log.h"
-#include "support/ScratchDir.h"
 #include "platform/store/BoxStore.h"
+#include "support/ScratchDir.h"
 
 namespace vs {
 namespace {
