@@ -366,6 +366,15 @@ void ScreenGames::drawCard(TableRow& row) {
       buttons.moreButton->addTouchListener(
           [this](TouchEvent& e) { return onTodaysGameMoreButtonTouchHandler(e); });
     }
+    // A redraw while the card's game syncs keeps its progress and its cancel button.
+    if (syncing_ && tappedRow == 1) {
+      todaysGameLoadingBarBack->setAlpha(1);
+      todaysGameLoadingBar->setAlpha(1);
+      if (numOfTotalFiles > 0)
+        todaysGameLoadingBar->setXScale(static_cast<double>(numOfTotalFilesDownloaded) /
+                                        numOfTotalFiles);
+      if (buttons.shareButton) buttons.shareButton->setSequence("cancel");
+    }
     rows_[1] = buttons;
   }
   auto trending = uiText("Trending Games", "SFUIText-Light", 36, kHeaderGrey, g);
@@ -419,6 +428,22 @@ void ScreenGames::drawTrendingRow(TableRow& row) {
     buttons.moreButton->setPosition(W - 48, 72);
     buttons.moreButton->addTapListener(
         [this, index](TapEvent&) { return onTrendingGamesMoreButtonTapHandler(index); });
+  }
+  // A redraw while this row's game syncs keeps its progress and its cancel button.
+  if (syncing_ && tappedRow == index) {
+    loadingBarBack = a.stage->newRect(W - 168, 6, g);
+    loadingBarBack->setFillColor(kBarBack);
+    loadingBarBack->setAnchor(0, 0.5);
+    loadingBarBack->setPosition(168, row.height - 3);
+    loadingBar = a.stage->newRect(W - 168, 6, g);
+    loadingBar->setFillColor(kBarFill);
+    loadingBar->setAnchor(0, 0.5);
+    loadingBar->setPosition(168, row.height - 3);
+    loadingBar->setXScale(numOfTotalFiles > 0 ? static_cast<double>(numOfTotalFilesDownloaded) /
+                                                    numOfTotalFiles
+                                              : 0);
+    if (buttons.moreButton) buttons.moreButton->setSequence("cancel");
+    if (buttons.shareButton) buttons.shareButton->setSequence("blank");
   }
   rows_[index] = buttons;
 }

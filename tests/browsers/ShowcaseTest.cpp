@@ -670,8 +670,15 @@ TEST_F(ShowcaseFaultsTest, DuringADownloadOnlyItsCancelActs) {
   EXPECT_FALSE(games().nativeBackground);
   EXPECT_TRUE(games().isSyncing());
   EXPECT_EQ(games().syncGame(), "Rock");
+  // A late icon redraws every row: the syncing row keeps its bar and its cancel button.
+  games().tableView->reloadData();
+  EXPECT_EQ(games().rowButtons(3)->moreButton->sequence(), "cancel");
+  EXPECT_EQ(games().rowButtons(3)->shareButton->sequence(), "blank");
+  ASSERT_TRUE(games().loadingBar);
+  EXPECT_FALSE(games().loadingBar->isRemoved());
   press(games().rowButtons(3)->moreButton);
   EXPECT_FALSE(games().isSyncing());
+  EXPECT_FALSE(games().loadingBar);
 }
 
 TEST_F(ShowcaseTest, OfflineEntryShowsTheAlertAndFetchesNothing) {
