@@ -439,9 +439,8 @@ void ScreenGames::drawTrendingRow(TableRow& row) {
     loadingBar->setFillColor(kBarFill);
     loadingBar->setAnchor(0, 0.5);
     loadingBar->setPosition(168, row.height - 3);
-    loadingBar->setXScale(numOfTotalFiles > 0 ? static_cast<double>(numOfTotalFilesDownloaded) /
-                                                    numOfTotalFiles
-                                              : 0);
+    loadingBar->setXScale(
+        numOfTotalFiles > 0 ? static_cast<double>(numOfTotalFilesDownloaded) / numOfTotalFiles : 0);
     if (buttons.moreButton) buttons.moreButton->setSequence("cancel");
     if (buttons.shareButton) buttons.shareButton->setSequence("blank");
   }

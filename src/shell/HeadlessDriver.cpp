@@ -5,11 +5,13 @@
 #include <sstream>
 #include <vector>
 
+#include "browsers/ShowcaseState.h"
 #include "platform/render/HeadlessRenderer.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
 #include "shell/Overlays.h"
 #include "shell/ServiceSteps.h"
+#include "shell/TapText.h"
 
 namespace vs {
 
@@ -38,6 +40,8 @@ nlohmann::ordered_json appState(App& a) {
                {"numberOfGamePlaysFromShowcase", g.mNumberOfGamePlaysFromShowcase},
                {"numberOfGamePlaysFromMyGames", g.mNumberOfGamePlaysFromMyGames}};
   addServiceState(s);
+  s["showcase"] = showcaseState(a);
+  s["platformLog"] = popupLog(a);
   return s;
 }
 
@@ -75,6 +79,18 @@ int runScript(App& a, std::istream& script, std::ostream& out) {
       if (ok) {
         touchAndStep(a, "began", 1, x, y);
         touchAndStep(a, "ended", 1, x, y);
+      }
+    } else if (cmd == "tap-text") {
+      std::string text;
+      std::getline(in >> std::ws, text);
+      ok = !text.empty();
+      if (ok) {
+        if (auto p = findVisibleText(*a.stage, text)) {
+          touchAndStep(a, "began", 1, p->x, p->y);
+          touchAndStep(a, "ended", 1, p->x, p->y);
+        } else {
+          a.log.print("tap-text: no visible text \"" + text + "\"");
+        }
       }
     } else if (cmd == "touch") {
       std::string phase;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
@@ -13,6 +14,7 @@
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
+#include "shell/HeadlessDriver.h"
 #include "shell/Overlays.h"
 #include "shell/helperFunctions.h"
 #include "support/LoopbackHttp.h"
@@ -691,6 +693,69 @@ TEST_F(ShowcaseTest, OfflineEntryShowsTheAlertAndFetchesNothing) {
   EXPECT_EQ(a->alerts->open()->buttons, (std::vector<std::string>{"OK", "Disable Wi-Fi Only"}));
   EXPECT_FALSE(isLoadingShown());
   EXPECT_FALSE(loopback::fileExists(tmp("TodaysGame/files.xml")));
+}
+
+}  // namespace
+}  // namespace vs
+
+namespace vs {
+namespace {
+
+// The headless driver's view of the showcase: state lines and steps that press by label.
+std::vector<nlohmann::json> runLines(App& a, const std::string& script) {
+  std::istringstream in(script);
+  std::ostringstream out;
+  EXPECT_EQ(runScript(a, in, out), 0);
+  std::vector<nlohmann::json> states;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) states.push_back(nlohmann::json::parse(line));
+  return states;
+}
+
+TEST_F(ShowcaseTest, ScriptsSeeTheShowcaseAndPressRowsAndItemsByTheirLabels) {
+  standardStore();
+  makeApp();
+  enter();
+  const double W = getCurrentScreenWidth();
+  // The first trending row's more button; then its menu's item by its text.
+  const std::string more = std::to_string(W - 48) + " " + std::to_string(98 + 660 + 72);
+  auto states = runLines(*a,
+                         "state\n"
+                         "tap " +
+                             more +
+                             "\n"
+                             "state\n"
+                             "tap-text Send Feedback\n"
+                             "tap-text Nothing Like This\n"
+                             "state\n"
+                             "tap-text Cancel\n"
+                             "tap 40 1000\n"
+                             "wait 200\n"
+                             "state\n"
+                             "tap-text Rock\n"
+                             "state\n");
+  ASSERT_EQ(states.size(), 5u);
+  const auto& first = states[0]["showcase"];
+  EXPECT_EQ(first["todaysGame"]["gameName"], "Sky Hop");
+  EXPECT_EQ(first["todaysGame"]["createdBy"], "Grace");
+  EXPECT_EQ(first["trending"], (nlohmann::json{"Space Run", "Rock", "Tide"}));
+  EXPECT_TRUE(first["sync"].is_null());
+  EXPECT_TRUE(first["menu"].is_null());
+  EXPECT_EQ(states[1]["showcase"]["menu"],
+            (nlohmann::json{"Report Abuse", "Rate (Soon)", "Write Comment (Soon)", "Send Feedback",
+                            "Get it on Google Play"}));
+  const auto& log = states[2]["platformLog"];
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0]["name"], "mail");
+  EXPECT_EQ(log[0]["lists"]["to"], (nlohmann::json{"ada@example.org"}));
+  EXPECT_TRUE(a->log.contains("tap-text: no visible text \"Nothing Like This\""));
+  // The dim layer closed the menu; a tap on a row's name reaches the tap area under it.
+  EXPECT_TRUE(states[3]["showcase"]["menu"].is_null());
+  if (states[4]["screen"] != "SimulatorGame") {
+    EXPECT_EQ(states[4]["showcase"]["sync"]["game"], "Rock");
+  }
+  ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
+  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TrendingGames/Rock/");
 }
 
 }  // namespace
