@@ -1,7 +1,7 @@
 #pragma once
 // the showcase (screen "Games").
 #include "platform/display/DisplayObject.h"
-#include "screens/ScreenModule.h"
+#include "shell/ScreenModule.h"
 
 namespace vs {
 

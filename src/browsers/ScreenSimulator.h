@@ -1,7 +1,7 @@
 #pragma once
 // My Games (screen "Simulator").
 #include "platform/display/DisplayObject.h"
-#include "screens/ScreenModule.h"
+#include "shell/ScreenModule.h"
 
 namespace vs {
 
