@@ -1,3 +1,4 @@
+// The program's main, outside the library; the app's start-up sequence is shell/Main.cpp.
 // vorstel-simulator: the app in a desktop window, or headless on a virtual clock from a script.
 //   vorstel-simulator [device options] [--headless --script FILE] [--dump-project FILE]
 #include <SDL.h>
