@@ -74,11 +74,17 @@ def source_files():
 
 
 def includes(rel):
+    """(line, path relative to src/) of each include of ours: from src/, else beside the file."""
     with open(os.path.join(ROOT, rel), encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             m = INCLUDE.match(line)
-            if m and os.path.isfile(os.path.join(ROOT, m.group(1))):
-                yield number, m.group(1)
+            if not m:
+                continue
+            for candidate in (m.group(1), os.path.join(os.path.dirname(rel), m.group(1))):
+                full = os.path.normpath(os.path.join(ROOT, candidate))
+                if os.path.isfile(full):
+                    yield number, os.path.relpath(full, ROOT).replace(os.sep, "/")
+                    break
 
 
 def cycles(edges):
@@ -113,6 +119,29 @@ def cycles(edges):
     return found
 
 
+def shortest_cycle(graph, component):
+    """The shortest closed path inside the component, as its nodes, the first one repeated."""
+    inside = set(component)
+    best = None
+    for start in component:
+        previous, queue = {start: None}, [start]
+        for v in queue:
+            for w in sorted(graph.get(v, ())):
+                if w == start:
+                    path = [v]
+                    while previous[path[-1]] is not None:
+                        path.append(previous[path[-1]])
+                    path = [start] + list(reversed(path))[1:] + [start]
+                    if best is None or len(path) < len(best):
+                        best = path
+                    queue = []
+                    break
+                if w in inside and w not in previous:
+                    previous[w] = v
+                    queue.append(w)
+    return best
+
+
 def main():
     show_map = "--map" in sys.argv[1:]
     problems = []
@@ -141,12 +170,13 @@ def main():
     for a, b in edges:
         graph[a].add(b)
     for component in cycles(graph):
-        problems.append("cycle between " + ", ".join(component) + ":")
-        for a, b in sorted(edges):
-            if a in component and b in component:
-                problems.append(f"    {a} -> {b}: {edges[(a, b)][0]}" +
-                                (f" (and {len(edges[(a, b)]) - 1} more)"
-                                 if len(edges[(a, b)]) > 1 else ""))
+        loop = shortest_cycle(graph, component)
+        problems.append("cycle between " + ", ".join(component) + "; the shortest: " +
+                        " -> ".join(loop))
+        for a, b in zip(loop, loop[1:]):
+            more = len(edges[(a, b)]) - 1
+            problems.append(f"    {a} -> {b}: {edges[(a, b)][0]}" +
+                            (f" (and {more} more)" if more else ""))
 
     if show_map:
         print("include map (from -> to: includes):")
