@@ -1,7 +1,7 @@
 #pragma once
 // What every screen module offers: its name and the pair that builds and removes it. The
-// shell knows the screens and browsers through this alone (its headers forward-declare them),
-// so they depend on the shell and never the other way round.
+// shell's headers know the screens and browsers through this alone (and forward declarations);
+// only the shell's sources that build and drive the modules include their headers.
 #include <string>
 
 namespace vs {
