@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "platform/device/DeviceOptions.h"
-#include "platform/render/DesktopInput.h"
+#include "platform/input/sdl/DesktopInput.h"
 #include "platform/render/WindowRenderer.h"
 #include "runtime/DumpProject.h"
 #include "shell/App.h"
@@ -24,11 +24,15 @@ std::string findResourceDir() {
   return VS_SOURCE_DIR;
 }
 
+void printUsage(std::ostream& out) {
+  out << "usage: vorstel-simulator [--settings FILE] [--data-dir DIR] [--platform NAME]\n"
+      << "         [--model NAME] [--pixels WxH] [--language XX] [--connection TYPE]\n"
+      << "         [--headless --script FILE] [--push FILE] [--dump-project FILE] [--help]\n";
+}
+
 int usage(const std::string& why) {
-  std::cerr << "vorstel-simulator: " << why << "\n"
-            << "usage: vorstel-simulator [--settings FILE] [--data-dir DIR] [--platform NAME]\n"
-            << "         [--model NAME] [--pixels WxH] [--language XX] [--connection TYPE]\n"
-            << "         [--headless --script FILE] [--push FILE] [--dump-project FILE]\n";
+  std::cerr << "vorstel-simulator: " << why << "\n";
+  printUsage(std::cerr);
   return 2;
 }
 
@@ -47,6 +51,10 @@ int main(int argc, char** argv) {
       into = dev.rest[++i];
       return true;
     };
+    if (arg == "--help") {
+      printUsage(std::cout);
+      return 0;
+    }
     if (arg == "--headless") {
       headless = true;
     } else if (arg == "--script") {
@@ -100,6 +108,7 @@ int main(int argc, char** argv) {
   app.popups->setSystemOpener(true);
   vs::DesktopInput desktop(*app.input, *app.stage, [&] { return window.viewport(); });
   desktop.setQuitCallback([&] { app.loop->quit(); });
+  desktop.setRotateCallback([&] { window.fitToContent(); });
   app.loop->addHook(vs::Loop::Stage::Input, [&] { desktop.pollAll(); });
   app.loop->addHook(vs::Loop::Stage::Draw, [&] { window.render(); });
   app.boot();

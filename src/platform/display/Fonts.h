@@ -5,6 +5,7 @@
 // else DejaVu Sans). Also holds the SDL_ttf fonts opened for measuring and drawing, by file
 // and size, so every user shares one cache.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,8 @@
 typedef struct _TTF_Font TTF_Font;
 
 namespace vs {
+
+struct SdlDeleter;
 
 class Fonts {
  public:
@@ -43,7 +46,8 @@ class Fonts {
   std::vector<std::string> names_;
   std::map<std::string, std::string> files_;  // name -> file
   std::string systemName_, systemFile_;
-  std::map<std::pair<std::string, int>, TTF_Font*> open_;
+  // Held as handles of SdlDeleter (complete in Fonts.cpp); a failed open is kept as empty.
+  std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, SdlDeleter>> open_;
 };
 
 }  // namespace vs

@@ -8,9 +8,9 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/sdl/SdlInit.h"
 #include "platform/display/Stage.h"
 #include "platform/render/HeadlessRenderer.h"
-#include "platform/render/SdlInit.h"
 #include "support/ScratchDir.h"
 
 namespace vs {
