@@ -36,6 +36,9 @@ class Fonts {
   // no font at all can be found.
   std::string fontFile(const std::string& name);
 
+  // True once the installed fonts have been read (on the first question that needs them).
+  bool listed() const { return loaded_; }
+
   // An SDL_ttf font of the file at a pixel size (rounded, at least 1); nullptr when it cannot
   // be opened. Owned by this cache.
   TTF_Font* open(const std::string& file, double size);
