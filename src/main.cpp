@@ -1,5 +1,6 @@
 // vorstel-simulator: the app in a desktop window, or headless on a virtual clock from a script.
 //   vorstel-simulator [device options] [--headless --script FILE] [--dump-project FILE]
+// The program only: the app's own start-up sequence is shell/Main.cpp, which App::boot runs.
 #include <SDL.h>
 
 #include <cstdlib>
