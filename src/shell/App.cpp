@@ -103,7 +103,7 @@ void App::boot() {
   g.mUserHolder = Group::create();
   g.mLoadingHolder = Group::create();
   g.mAlertHolder = Group::create();
-  g.mFontNames = stage->fonts().names();
+  // mFontNames, the installed font names, is read on first use (getFontName).
   spriteSheets.clear();
   spriteSets.clear();
   AdNetworks::Config ad;
