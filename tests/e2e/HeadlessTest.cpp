@@ -143,9 +143,9 @@ TEST(Headless, ScriptErrorsNameTheLine) {
 }
 
 TEST(Headless, AScreenshotThatCannotBeWrittenFailsTheScript) {
-  TempDir dir;
+  ScratchDir dir;
   const std::string shot = dir / "no-such-folder/shot.png";
-  ProgramRun r = runProgram(dir, "screenshot " + shot + "\nstate\n");
+  ProgramRun r = runHeadless(dir, "screenshot " + shot + "\nstate\n");
   EXPECT_NE(r.status, 0);
   EXPECT_TRUE(r.states.empty());  // the script stops at the failed step
   EXPECT_NE(r.err.find("screenshot '" + shot + "': cannot write"), std::string::npos) << r.err;
