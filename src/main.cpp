@@ -1,5 +1,7 @@
+// The program's main, outside the library; the app's start-up sequence is shell/Main.cpp.
 // vorstel-simulator: the app in a desktop window, or headless on a virtual clock from a script.
 //   vorstel-simulator [device options] [--headless --script FILE] [--dump-project FILE]
+// The program only: the app's own start-up sequence is shell/Main.cpp, which App::boot runs.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -8,7 +10,7 @@
 #include <iostream>
 
 #include "platform/device/DeviceOptions.h"
-#include "platform/render/DesktopInput.h"
+#include "platform/input/sdl/DesktopInput.h"
 #include "platform/render/WindowRenderer.h"
 #include "runtime/DumpProject.h"
 #include "shell/App.h"
@@ -16,19 +18,23 @@
 
 namespace {
 
-// The folder holding ui/: beside the working directory when run from the source tree, else
-// the tree the program was built from.
+// The resource folder (ui/, exitButton.png): resources/ under the working directory when run
+// from the source tree, else that of the tree the program was built from.
 std::string findResourceDir() {
   if (const char* env = std::getenv("VS_RESOURCE_DIR"); env && *env) return env;
-  if (std::filesystem::exists("ui/loadingSS.png")) return ".";
-  return VS_SOURCE_DIR;
+  if (std::filesystem::exists("resources/ui/loadingSS.png")) return "resources";
+  return VS_SOURCE_DIR "/resources";
+}
+
+void printUsage(std::ostream& out) {
+  out << "usage: vorstel-simulator [--settings FILE] [--data-dir DIR] [--platform NAME]\n"
+      << "         [--model NAME] [--pixels WxH] [--language XX] [--connection TYPE]\n"
+      << "         [--headless --script FILE] [--push FILE] [--dump-project FILE] [--help]\n";
 }
 
 int usage(const std::string& why) {
-  std::cerr << "vorstel-simulator: " << why << "\n"
-            << "usage: vorstel-simulator [--settings FILE] [--data-dir DIR] [--platform NAME]\n"
-            << "         [--model NAME] [--pixels WxH] [--language XX] [--connection TYPE]\n"
-            << "         [--headless --script FILE] [--push FILE] [--dump-project FILE]\n";
+  std::cerr << "vorstel-simulator: " << why << "\n";
+  printUsage(std::cerr);
   return 2;
 }
 
@@ -47,6 +53,10 @@ int main(int argc, char** argv) {
       into = dev.rest[++i];
       return true;
     };
+    if (arg == "--help") {
+      printUsage(std::cout);
+      return 0;
+    }
     if (arg == "--headless") {
       headless = true;
     } else if (arg == "--script") {
@@ -100,6 +110,7 @@ int main(int argc, char** argv) {
   app.popups->setSystemOpener(true);
   vs::DesktopInput desktop(*app.input, *app.stage, [&] { return window.viewport(); });
   desktop.setQuitCallback([&] { app.loop->quit(); });
+  desktop.setRotateCallback([&] { window.fitToContent(); });
   app.loop->addHook(vs::Loop::Stage::Input, [&] { desktop.pollAll(); });
   app.loop->addHook(vs::Loop::Stage::Draw, [&] { window.render(); });
   app.boot();

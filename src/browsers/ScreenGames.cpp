@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "browsers/BrowserBackground.h"
 #include "browsers/BrowserUi.h"
 #include "browsers/ScreenSimulator.h"
 #include "browsers/ShowcaseManifest.h"
@@ -51,7 +50,7 @@ void ScreenGames::screenIn(const ScreenParams&) {
   const double W = getCurrentScreenWidth(), H = getCurrentScreenHeight();
   entry_ = nextEntry_++;
   pendingFetches_ = 0;
-  background = drawBrowserBackground();
+  BrowserScreen::screenIn();
 
   TableViewOptions o;
   o.width = W;
@@ -138,8 +137,7 @@ void ScreenGames::screenOut() {
   if (tabButtonsBackground) tabButtonsBackground->removeSelf();
   tabButtonsBackground.reset();
   clearScreen();
-  if (background) background->removeSelf();
-  background.reset();
+  BrowserScreen::screenOut();
 }
 
 void ScreenGames::clearScreen() {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "browsers/BrowserScreen.h"
 #include "platform/dialogs/NativeMenu.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Shapes.h"
@@ -22,20 +23,18 @@
 #include "platform/net/Net.h"
 #include "platform/widgets/TableView.h"
 #include "platform/xml/XmlNode.h"
-#include "screens/ScreenModule.h"
 
 namespace vs {
 
-class ScreenGames : public ScreenModule {
+class ScreenGames : public BrowserScreen {
  public:
-  ScreenGames() : ScreenModule("Games") {}
+  ScreenGames() : BrowserScreen("Games") {}
   ~ScreenGames() override;
   void screenIn(const ScreenParams& params = {}) override;
   void screenOut() override;
   void clearScreen();
 
   // --- the list ---
-  DisplayObjectPtr background;
   TableViewPtr tableView;
   bool tableViewIsLocked = false;
   bool isContentMoved = false;
@@ -50,14 +49,12 @@ class ScreenGames : public ScreenModule {
   RectPtr tabButtonsBackground;
 
   // --- the pop-up menu (nativeBackground is set exactly while one is open) ---
-  DisplayObjectPtr nativeBackground;
-  GroupPtr nativeBackgroundHolder;
   NativeMenuPtr nativeMenu;
   SpritePtr nativeReportAbuseButton, nativeRateButton, nativeWriteCommentButton,
       nativeSendFeedbackButton, nativeGetFromStoreButton;
   TextPtr nativeReportAbuseButtonText, nativeRateButtonText, nativeWriteCommentButtonText,
       nativeSendFeedbackButtonText, nativeGetFromStoreButtonText;
-  void clearNativeBackground();
+  void clearNativeBackground() override;
 
   // What a row drew that other handlers use, by row index.
   struct RowButtons {

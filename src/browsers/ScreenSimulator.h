@@ -1,19 +1,12 @@
 #pragma once
 // My Games (screen "Simulator").
-#include "platform/display/DisplayObject.h"
-#include "screens/ScreenModule.h"
+#include "browsers/BrowserScreen.h"
 
 namespace vs {
 
-class ScreenSimulator : public ScreenModule {
+class ScreenSimulator : public BrowserScreen {
  public:
-  ScreenSimulator() : ScreenModule("Simulator") {}
-  void screenIn(const ScreenParams& params = {}) override;
-  void screenOut() override;
-
-  DisplayObjectPtr background;
-  GroupPtr nativeBackground, nativeBackgroundHolder;
-  void clearNativeBackground();
+  ScreenSimulator() : BrowserScreen("Simulator") {}
 };
 
 }  // namespace vs

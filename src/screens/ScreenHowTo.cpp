@@ -60,8 +60,7 @@ void ScreenHowTo::screenIn(const ScreenParams&) {
 
 void ScreenHowTo::screenOut() {
   for (auto* obj : {&connectToDropboxButton, &skipButton, &scrollViewBackground, &howTo1Image}) {
-    if (*obj) (*obj)->removeSelf();
-    obj->reset();
+    removeAndReset(*obj);
   }
   for (auto& t : howTo1Texts) t->removeSelf();
   howTo1Texts.clear();

@@ -79,6 +79,9 @@ void onRateAlertComplete(const AlertEvent& event) {
 
 std::string getFontName(const std::string& name) {
   App& a = app();
+  // Asking the system for its fonts costs more than the rest of the start: the list is read
+  // when a name is first asked for.
+  if (a.g.mFontNames.empty()) a.g.mFontNames = a.stage->fonts().names();
   const auto& names = a.g.mFontNames;
   if (std::find(names.begin(), names.end(), name) != names.end()) return name;
   return a.stage->fonts().systemFont();

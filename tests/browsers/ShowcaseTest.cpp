@@ -33,7 +33,9 @@ struct GameFile {
   std::string bytes;
 };
 
-std::string iconBytes() { return test::readBytes(test::sourceDir() + "/ui/gameIcon.png"); }
+std::string iconBytes() {
+  return test::readBytes(test::sourceDir() + "/resources/ui/gameIcon.png");
+}
 
 std::string escapeSpaces(std::string s) {
   std::string out;
