@@ -762,3 +762,32 @@ TEST_F(ShowcaseTest, ScriptsSeeTheShowcaseAndPressRowsAndItemsByTheirLabels) {
 
 }  // namespace
 }  // namespace vs
+
+namespace vs {
+namespace {
+
+// The sample store of examples/store, made for a loopback server's address, opens on a
+// working showcase and its games start.
+TEST_F(ShowcaseTest, TheSampleStoreFillsTheShowcaseAndItsGamesStart) {
+  ASSERT_EQ(loopback::runProgram({"python3", test::sourceDir() + "/examples/store/make-store.py",
+                                  "--base", server.url(""), "--out", server.root().path()}),
+            0);
+  makeApp();
+  enter();
+  EXPECT_EQ(games().rowAt(1)->text("gameName"), "Pebble Drop");
+  EXPECT_EQ(trendingNames(),
+            (std::vector<std::string>{"Star Hop", "Lantern", "Tiny Tide", "extraRowForBanner"}));
+  for (std::size_t i = 1; i <= 4; ++i) EXPECT_TRUE(games().rowButtons(i)) << i;
+  press(games().rowButtons(2)->tapArea);
+  ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
+  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TrendingGames/Star Hop/");
+  EXPECT_EQ(count(" is downloaded"), 2);
+  a->mAppManager->changeScreen(*a->mScreenSimulatorGame, *a->mScreenGames);
+  ASSERT_TRUE(settle());
+  press(games().rowButtons(1)->playButton);
+  ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
+  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TodaysGame/");
+}
+
+}  // namespace
+}  // namespace vs
