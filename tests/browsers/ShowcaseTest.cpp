@@ -221,7 +221,17 @@ TEST_F(ShowcaseTest, ATrendingTapSyncsEachFileOnceAndLaunchesAndASecondTapFetche
   EXPECT_EQ(games().rowButtons(2)->moreButton->sequence(), "cancel");
   EXPECT_EQ(games().rowButtons(2)->shareButton->sequence(), "blank");
   EXPECT_EQ(games().numOfTotalFiles, 3);
-  ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
+  // The bar's fill follows the files present (two may arrive within one frame).
+  int seen = 0;
+  ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] {
+    if (games().numOfTotalFilesDownloaded != seen) {
+      seen = games().numOfTotalFilesDownloaded;
+      EXPECT_DOUBLE_EQ(games().loadingBar->xScale(), seen / 3.0);
+    }
+    return launched();
+  }));
+  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(games().loadingBar->xScale(), 1);
   EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TrendingGames/Space Run/");
   EXPECT_EQ(a->mScreenSimulatorGame->lastParams.from, "ScreenGamesTrendingGames");
   EXPECT_EQ(count(" is not exist, downloading"), 3);
