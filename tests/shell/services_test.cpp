@@ -1,6 +1,7 @@
 // The app's start-up wiring of its services: push, game network, ad mediation and its
 // parameter file, the game-file downloads, and what never reaches a log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -175,6 +176,33 @@ TEST_F(ServicesTest, CancelDownloadsStopsGameFilesOnly) {
   EXPECT_FALSE(a->files->fileExists("file0", BaseDir::Temporary));
   cancelDownloads();  // an empty list only stays empty
   EXPECT_TRUE(a->g.mNetworkRequestIdList.empty());
+}
+
+// A returning start with nothing changed loads its boxes and saves them back as they were:
+// the database file stays exactly as the first start left it.
+TEST_F(ServicesTest, AReturningStartWritesNoBox) {
+  const std::string db = dir.path() + "/boxes.sqlite";
+  auto snapshot = [&] {
+    struct stat st {};
+    ::stat(db.c_str(), &st);
+    return std::make_pair(test::readBytes(db),
+                          st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+  };
+  for (const char* platform : {"Android", "iPhone OS"}) {
+    {
+      auto a = makeApp(platform, "{}");
+      a->boot();
+      a->loop->step();
+    }
+    const auto before = snapshot();
+    ASSERT_FALSE(before.first.empty());
+    {
+      auto a = makeApp(platform, "{}");
+      a->boot();
+      a->loop->step();
+    }
+    EXPECT_TRUE(snapshot() == before) << platform << ": the second start wrote the database";
+  }
 }
 
 TEST_F(ServicesTest, NoIdKeyOrSignatureInTheLogsOrTheDataFolder) {
