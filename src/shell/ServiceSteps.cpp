@@ -1,5 +1,7 @@
 #include "shell/ServiceSteps.h"
 
+#include <cmath>
+
 #include "runtime/ValueText.h"
 #include "shell/App.h"
 #include "shell/helperFunctions.h"
@@ -57,14 +59,21 @@ void downloadAdParameters() {
   a.mAdNetworks->downloadParameters(*a.net, a.settings().text("gameStoreUrl"));
 }
 
+// Coins are a number, or a text that reads as one; null, true, "abc" or a list are no coins.
+bool hasCoins(const nlohmann::json& coins) {
+  if (coins.is_number()) return std::isfinite(coins.get<double>());
+  return coins.is_string() && textToNumber(coins.get_ref<const std::string&>()).has_value();
+}
+
 void onPushNotification(const std::string&, const nlohmann::json& additionalData, bool) {
-  if (!additionalData.is_object() || !additionalData.contains("coins")) return;
+  if (!additionalData.is_object()) return;
+  auto coins = additionalData.find("coins");
+  if (coins == additionalData.end() || !hasCoins(*coins)) return;
   // Without a coinsMessage the alert has an empty title.
   std::string title;
   if (auto m = additionalData.find("coinsMessage"); m != additionalData.end())
     title = shownAsText(*m);
-  app().alerts->showAlert(
-      title, "Here are your gift " + shownAsText(additionalData["coins"]) + " coins", {"Get!"});
+  app().alerts->showAlert(title, "Here are your gift " + shownAsText(*coins) + " coins", {"Get!"});
 }
 
 void onGooglePlayInit(const GameNetworkEvent& event) {

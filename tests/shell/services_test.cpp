@@ -121,6 +121,38 @@ TEST_F(ServicesTest, PushWithCoinsShowsTheGiftAlert) {
   EXPECT_FALSE(a->alerts->open());
 }
 
+// Only coins that are a number (or a text that reads as one) give the alert.
+TEST_F(ServicesTest, PushWithoutUsableCoinsShowsNoAlert) {
+  auto a = makeApp("Android", "{}");
+  a->boot();
+  const struct {
+    nlohmann::json coins;
+    const char* shown;  // nullptr: no alert
+  } cases[] = {
+      {nullptr, nullptr},
+      {true, nullptr},
+      {"abc", nullptr},
+      {"", nullptr},
+      {nlohmann::json::array({1}), nullptr},
+      {nlohmann::json::object(), nullptr},
+      {"12", "12"},
+      {2.5, "2.5"},
+      {0, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.coins.dump());
+    a->mGameThrive->deliver("", {{"coins", c.coins}, {"coinsMessage", "Gift"}}, true);
+    a->loop->step();
+    if (!c.shown) {
+      EXPECT_FALSE(a->alerts->open());
+      continue;
+    }
+    ASSERT_TRUE(a->alerts->open());
+    EXPECT_EQ(a->alerts->open()->message, std::string("Here are your gift ") + c.shown + " coins");
+    a->alerts->press(1);
+  }
+}
+
 TEST_F(ServicesTest, GameNetworkInitByPlatform) {
   {
     auto a = makeApp("Android", "{}");
