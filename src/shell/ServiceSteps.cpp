@@ -10,11 +10,8 @@ namespace vs {
 
 namespace {
 
-std::map<std::string, std::string> androidGameNetworkIds() {
-  std::map<std::string, std::string> ids;
-  for (const auto& [name, id] : app().settings().object("gameNetworkIdsAndroid").items())
-    if (id.is_string()) ids[name] = id.get<std::string>();
-  return ids;
+const std::map<std::string, std::string>& androidGameNetworkIds() {
+  return app().settings().gameNetworkIdsAndroid;
 }
 
 void ignoreResult(const GameNetworkEvent&) { mGameNetworkRequestCallback(); }
@@ -38,14 +35,12 @@ void startGameNetwork() {
 
 void startPush() {
   App& a = app();
-  a.mGameThrive->init(a.settings().text("pushAppId"), a.settings().text("pushSenderId"),
-                      onPushNotification);
+  a.mGameThrive->init(a.settings().pushAppId, a.settings().pushSenderId, onPushNotification);
 }
 
 void startAnalytics() {
   App& a = app();
-  a.mFlurry->init(a.isAndroid() ? a.settings().text("analyticsKeyAndroid")
-                                : a.settings().text("analyticsKeyIos"));
+  a.mFlurry->init(a.isAndroid() ? a.settings().analyticsKeyAndroid : a.settings().analyticsKeyIos);
 }
 
 void startAdMediation() {
@@ -56,7 +51,7 @@ void startAdMediation() {
 
 void downloadAdParameters() {
   App& a = app();
-  a.mAdNetworks->downloadParameters(*a.net, a.settings().text("gameStoreUrl"));
+  a.mAdNetworks->downloadParameters(*a.net, a.settings().gameStoreUrl);
 }
 
 // Coins are a number, or a text that reads as one; null, true, "abc" or a list are no coins.

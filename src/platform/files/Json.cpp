@@ -9,15 +9,32 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Follows only the nesting; stops the parse at the first level too deep.
+// Follows only the nesting and the keys on the way; stops the parse at the first level too
+// deep, and remembers where a fault was found.
 struct DepthCheck : nlohmann::json_sax<Json> {
   std::size_t depth = 0, maxDepth = 0;
   bool tooDeep = false;
+  std::vector<std::string> keys;  // per open level; "" inside a list
+  std::string faultAt;
   bool open() {
     if (++depth > maxDepth) return tooDeep = true, false;
+    keys.emplace_back();
     return true;
   }
-  bool close() { return --depth, true; }
+  bool close() {
+    --depth;
+    keys.pop_back();
+    return true;
+  }
+  std::string path() const {
+    std::string out;
+    for (const std::string& k : keys) {
+      if (k.empty()) continue;
+      if (!out.empty()) out += '.';
+      out += k;
+    }
+    return out;
+  }
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
   bool number_integer(number_integer_t) override { return true; }
@@ -26,12 +43,16 @@ struct DepthCheck : nlohmann::json_sax<Json> {
   bool string(string_t&) override { return true; }
   bool binary(binary_t&) override { return true; }
   bool start_object(std::size_t) override { return open(); }
-  bool key(string_t&) override { return true; }
+  bool key(string_t& k) override {
+    if (!keys.empty()) keys.back() = k;
+    return true;
+  }
   bool end_object() override { return close(); }
   bool start_array(std::size_t) override { return open(); }
   bool end_array() override { return close(); }
   // The real parse below reports syntax errors with their position.
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    faultAt = path();
     return false;
   }
 };
@@ -62,6 +83,7 @@ std::optional<Json> parseJson(std::string_view text, std::string& why, std::size
     return Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {
     why = problem(e.what());
+    if (!check.faultAt.empty()) why += " at key \"" + check.faultAt + "\"";
   } catch (const std::exception& e) {
     why = e.what();
   }
