@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "shell/App.h"
+#include "shell/HeadlessDriver.h"
 #include "shell/ServiceSteps.h"
 #include "shell/helperFunctions.h"
 #include "support/LoopbackHttp.h"
@@ -235,6 +237,43 @@ TEST_F(ServicesTest, AReturningStartWritesNoBox) {
     }
     EXPECT_TRUE(snapshot() == before) << platform << ": the second start wrote the database";
   }
+}
+
+// Options given an empty value, and files that are no regular files of bounded size, stop
+// the program with an error instead of starting the window or reading without end.
+TEST_F(ServicesTest, EmptyOptionValuesAndEndlessFilesAreRefused) {
+  const std::string program = std::string(VS_BINARY_DIR) + "/vorstel-simulator";
+  std::ofstream(dir.path() + "/script.txt") << "state\n";
+  const std::string script = dir.path() + "/script.txt";
+  const std::string data = dir.path() + "/data";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--dump-project", ""},
+      {"--headless", "--script", script, "--push", ""},
+      {"--headless", "--script", ""},
+      {"--headless", "--script", "/dev/zero"},
+      {"--headless", "--script", script, "--settings", "/dev/zero"},
+      {"--headless", "--script", script, "--push", "/dev/zero"},
+      {"--headless", "--script", script, "--language", ""},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> argv{program, "--data-dir", data};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const int status = loopback::runProgram(argv);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1) << "killed or not run";
+  }
+  // The same script runs when nothing is wrong.
+  EXPECT_EQ(loopback::runProgram({program, "--data-dir", data, "--headless", "--script", script}),
+            0);
+
+  // The headless step reads its file with the same bound.
+  auto a = makeApp("Android", "{}");
+  a->boot();
+  std::istringstream steps("push /dev/zero\n");
+  std::ostringstream out;
+  EXPECT_NE(runScript(*a, steps, out), 0);
+  EXPECT_TRUE(a->log.contains("/dev/zero"));
 }
 
 TEST_F(ServicesTest, NoIdKeyOrSignatureInTheLogsOrTheDataFolder) {
