@@ -4,7 +4,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <future>
 #include <memory>
 #include <vector>
@@ -65,18 +64,19 @@ TEST(TcpProbe, ASlowNameLookupIsCutAtTheLimit) {
   LoopbackSocket listener(true);
   auto release = std::make_shared<std::promise<void>>();
   std::shared_future<void> released = release->get_future().share();
-  auto calls = std::make_shared<std::atomic<int>>(0);
-  NameResolver slow = [released, calls](const char* host, const char* service,
-                                        const addrinfo* hints, addrinfo** out) {
-    ++*calls;
+  auto entered = std::make_shared<std::promise<void>>();
+  std::future<void> wasEntered = entered->get_future();
+  NameResolver slow = [released, entered](const char* host, const char* service,
+                                          const addrinfo* hints, addrinfo** out) {
+    entered->set_value();
     released.wait();
     return ::getaddrinfo(host, service, hints, out);
   };
   // A lookup inside the limit's reach would never return here: the resolver is held until
   // the probe has given up.
   EXPECT_FALSE(tcpProbe("localhost", listener.port(), 100, slow));
+  wasEntered.wait();  // the lookup did run, and was still held when the probe returned
   release->set_value();
-  EXPECT_EQ(calls->load(), 1);
 
   // A resolver that answers in time is used, and a numeric host needs none.
   int used = 0;
