@@ -87,6 +87,27 @@ TEST_F(ServicesTest, RefusedParameterDownloadKeepsTheDefaults) {
   EXPECT_EQ(ads["showBannerAdRatio"], 100);
 }
 
+// A device without a connection fetches nothing: the ad parameters fail as a network error
+// and the server never sees the request.
+TEST_F(ServicesTest, NoConnectionDownloadsNoAdParameters) {
+  loopback::LoopbackHttp server;
+  ASSERT_TRUE(server.ok());
+  server.put("VorstelSimulatorGameStore/adNetworkParameters.xml", kParameters);
+  AppOptions o = test::testOptions(dir.path(), "Android");
+  std::string err;
+  ASSERT_TRUE(o.settings.loadText(R"({"gameStoreUrl": ")" + server.url("") + R"("})", "t", err))
+      << err;
+  o.profile.connection = Connection::None;
+  App a(std::move(o));
+  a.boot();
+  EXPECT_FALSE(a.log.contains("Network error - cannot download adNetworkParameters.xml"));
+  ASSERT_TRUE(stepUntil(a, [&] {
+    return a.log.contains("Network error - cannot download adNetworkParameters.xml");
+  }));
+  EXPECT_FALSE(a.files->fileExists("adNetworkParameters.xml", BaseDir::Documents));
+  EXPECT_EQ(a.mAdNetworks->stateJson()["admobRange"], (std::vector<double>{0, 0}));
+}
+
 TEST_F(ServicesTest, AndroidShowsTheBannerAtStartAndTheOnboardingHidesIt) {
   auto a = makeApp("Android", "{}");
   a->boot();
