@@ -158,6 +158,7 @@ struct Net::Impl {
   std::map<RequestId, std::unique_ptr<Transfer>> transfers;
   RequestId next = 1;
   std::function<Connection()> connection;
+  std::chrono::steady_clock::time_point lastStallCheck{};
 
   Impl(Log& l, NetOptions o) : log(l), opt(std::move(o)) {
     ensureCurl();
@@ -390,22 +391,27 @@ struct Net::Impl {
       t->result = m->data.result;
     }
     // Our own stall watch rather than curl's low-speed check: curl averages over a window,
-    // so after a fast start it would wait several seconds longer than the limit.
+    // so after a fast start it would wait several seconds longer than the limit. The limit
+    // is whole seconds, so a look every tenth of a second is enough; looking at every poll
+    // cost a pass over every queued transfer per frame.
     const auto now = std::chrono::steady_clock::now();
-    for (auto& [id, t] : transfers) {
-      if (t->done || !t->easy) continue;
-      // A transfer still waiting for a connection slot (or connecting, which the connect
-      // timeout limits) has not stalled yet.
-      curl_off_t pretransfer = 0;
-      curl_easy_getinfo(t->easy.get(), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-      if (pretransfer == 0) {
-        t->lastActivity = now;
-        continue;
-      }
-      if (now - t->lastActivity > std::chrono::seconds(opt.stallSeconds)) {
-        t->done = true;
-        t->stalled = true;
-        t->result = CURLE_OPERATION_TIMEDOUT;
+    if (now - lastStallCheck >= std::chrono::milliseconds(100)) {
+      lastStallCheck = now;
+      for (auto& [id, t] : transfers) {
+        if (t->done || !t->easy) continue;
+        // A transfer still waiting for a connection slot (or connecting, which the connect
+        // timeout limits) has not stalled yet.
+        curl_off_t pretransfer = 0;
+        curl_easy_getinfo(t->easy.get(), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+        if (pretransfer == 0) {
+          t->lastActivity = now;
+          continue;
+        }
+        if (now - t->lastActivity > std::chrono::seconds(opt.stallSeconds)) {
+          t->done = true;
+          t->stalled = true;
+          t->result = CURLE_OPERATION_TIMEDOUT;
+        }
       }
     }
 
@@ -425,7 +431,8 @@ struct Net::Impl {
           events.push_back({id, std::move(ev), false});
         }
         long status = 0;
-        curl_easy_getinfo(t->easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        if (t->received > t->reported)
+          curl_easy_getinfo(t->easy.get(), CURLINFO_RESPONSE_CODE, &status);
         if (t->received > t->reported && status >= 200 && status <= 299) {
           t->reported = t->received;
           curl_off_t length = -1;
