@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -106,6 +107,22 @@ TEST_F(ServicesTest, NoConnectionDownloadsNoAdParameters) {
   }));
   EXPECT_FALSE(a.files->fileExists("adNetworkParameters.xml", BaseDir::Documents));
   EXPECT_EQ(a.mAdNetworks->stateJson()["admobRange"], (std::vector<double>{0, 0}));
+}
+
+// A download killed with the app leaves its temporary file; the next start removes it from
+// the download folders and keeps everything else.
+TEST_F(ServicesTest, AStartSweepsLeftoverPartialDownloads) {
+  const std::string partial[] = {"Documents/.adNetworkParameters.xml.part-Ab12Cd",
+                                 "tmp/TrendingGames/Space/.game.xml.part-000000"};
+  const std::string kept[] = {"Documents/game.xml", "tmp/TrendingGames/Space/icon.png"};
+  for (const auto& n : partial) {
+    std::filesystem::create_directories(std::filesystem::path(dir.path() + "/" + n).parent_path());
+    std::ofstream(dir.path() + "/" + n) << "partial";
+  }
+  for (const auto& n : kept) std::ofstream(dir.path() + "/" + n) << "kept";
+  auto a = makeApp("Android", "{}");
+  for (const auto& n : partial) EXPECT_FALSE(std::filesystem::exists(dir.path() + "/" + n)) << n;
+  for (const auto& n : kept) EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + n)) << n;
 }
 
 TEST_F(ServicesTest, AndroidShowsTheBannerAtStartAndTheOnboardingHidesIt) {
