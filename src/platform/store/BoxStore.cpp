@@ -248,6 +248,16 @@ struct BoxStore::Impl {
     return v;
   }
 
+  // One text from a query of constant text ("" when it gave none).
+  std::string text(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    std::string v;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      v = columnText(s, 0);
+    sqlite3_finalize(s);
+    return v;
+  }
+
   bool prepareAll() {
     return selectSealed.prepare(db, "SELECT sealed FROM boxes WHERE kind = ?1 AND name = ?2") &&
            selectEntries.prepare(db,
@@ -301,12 +311,11 @@ struct BoxStore::Impl {
       }
     }
     // A write-ahead log with normal syncing: each save is still one atomic transaction and
-    // survives a killed process; only a power cut can lose the last commit. A rollback
-    // journal with full syncing cost four fsyncs per save.
-    if (!exec("PRAGMA journal_mode = WAL") || !exec("PRAGMA synchronous = NORMAL")) {
-      reason = error();
-      return false;
-    }
+    // survives a killed process; only a power cut can lose the last commit. (A rollback
+    // journal with full syncing cost four fsyncs per save.) Where the file system cannot
+    // hold a write-ahead log, the rollback journal stays, with full syncing, since normal
+    // syncing there could damage the file at a power cut.
+    if (text("PRAGMA journal_mode = WAL") == "wal") exec("PRAGMA synchronous = NORMAL");
     if (!prepareAll()) {
       reason = "unexpected tables (" + error() + ")";
       return false;

@@ -380,6 +380,15 @@ TEST_F(BoxStoreTest, AHealthyDatabaseIsNotDamaged) {
   EXPECT_FALSE(store->damaged());
   EXPECT_EQ(store->databasePath(), dbFile());
   EXPECT_TRUE(log.captured().empty());
+  // Saves go through a write-ahead log (a mode kept in the file itself).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dbFile().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
+  sqlite3_finalize(s);
+  sqlite3_close(db);
 }
 
 }  // namespace
