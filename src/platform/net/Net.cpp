@@ -99,8 +99,9 @@ struct Transfer {
   RequestId id = 0;
   bool isDownload = false;
   bool isHead = false;
-  EasyHandle easy;
+  // The header list outlives the easy handle that points at it (members go in reverse).
   HeaderList headerList;
+  EasyHandle easy;
   std::string url;
   std::string logUrl;
   std::string method;
