@@ -18,6 +18,7 @@
 #include "platform/files/Files.h"
 #include "platform/input/Input.h"
 #include "platform/net/Net.h"
+#include "platform/physics/Physics.h"
 #include "platform/sdk/AdsLibrary.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Chartboost.h"
@@ -75,6 +76,8 @@ class App {
   std::unique_ptr<Alerts> alerts;
   std::unique_ptr<Popups> popups;
   std::unique_ptr<Net> net;
+  // The one physics world, started by the first game launch and never stopped.
+  std::unique_ptr<Physics> physics;
   // The vendor services' stand-ins, each drawing in its own view above the app.
   std::unique_ptr<AdsLibrary> ads;
   std::unique_ptr<Chartboost> chartboost;
