@@ -168,9 +168,10 @@ DisplayObjectPtr GameObject::makeDisplayObject() {
            "' is not a file of the game");
       return nullptr;
     }
-    auto img = Image::load(*path, spec_.originalWidth.value_or(0),
-                           spec_.originalHeight.value_or(0), s_.log, &s_.stage->imageSizes());
-    if (!img) note("WARNING: " + spec_.screenElementName + ": image '" + *path + "' cannot be read");
+    auto img = Image::load(*path, spec_.originalWidth.value_or(0), spec_.originalHeight.value_or(0),
+                           s_.log, &s_.stage->imageSizes());
+    if (!img)
+      note("WARNING: " + spec_.screenElementName + ": image '" + *path + "' cannot be read");
     return img;
   }
   if (type == "ZoScreenAnimation") return makeAnimation();
@@ -182,8 +183,8 @@ DisplayObjectPtr GameObject::makeDisplayObject() {
 DisplayObjectPtr GameObject::makeAnimation() {
   auto parts = splitAtBlanks(spec_.animationBaseSpriteName);
   if (parts.size() < 3) {
-    note("WARNING: " + spec_.screenElementName + ": no sheet in '" +
-         spec_.animationBaseSpriteName + "'");
+    note("WARNING: " + spec_.screenElementName + ": no sheet in '" + spec_.animationBaseSpriteName +
+         "'");
     return nullptr;
   }
   const std::string key = sheetKey(sheetStem(parts[0]), parts[1], parts[2]);
@@ -213,7 +214,8 @@ DisplayObjectPtr GameObject::makeText() {
     Value v;
     if (auto b = builtInValue(spec_.textText, s_.builtIns ? s_.builtIns() : BuiltInState{}))
       v = *b;
-    else if (const ZoVariable* var = s_.project ? findVariable(*s_.project, spec_.textText) : nullptr)
+    else if (const ZoVariable* var =
+                 s_.project ? findVariable(*s_.project, spec_.textText) : nullptr)
       v = var->get_variable();
     shown = valueToText(v).value_or("nil");
   } else {
@@ -286,8 +288,8 @@ void GameObject::addBody(const DisplayObjectPtr& obj) {
   if (shape == "Rectangle") {
     def.shape = BodyShape::box(w, h, centre);
   } else if (shape == "Circle") {
-    const double r = std::min(spec_.originalWidth.value_or(0) / 2,
-                              spec_.originalHeight.value_or(0) / 2);
+    const double r =
+        std::min(spec_.originalWidth.value_or(0) / 2, spec_.originalHeight.value_or(0) / 2);
     def.shape = BodyShape::circle(r, centre);
   } else if (shape == "Pixel Perfect") {
     note("*** coarsness : " + spec_.screenElementName + " " +
@@ -450,8 +452,9 @@ void GameObject::fire(ZoEventList list, const DisplayObjectPtr& obj, const std::
     if (!rule) continue;
     const std::string name = textOf(rule->get_headGameObjectName());
     const bool match =
-        byNameOnly ? name == spec_.screenElementName
-                   : name + "_ZoScreen" + textOf(rule->get_headGameObjectScreenType()) == obj->name();
+        byNameOnly
+            ? name == spec_.screenElementName
+            : name + "_ZoScreen" + textOf(rule->get_headGameObjectScreenType()) == obj->name();
     if (!match) continue;
     const std::size_t m = rule->get_children().size();
     for (std::size_t j = 0; j < m && j < rule->get_children().size(); ++j)

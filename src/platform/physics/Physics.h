@@ -85,7 +85,8 @@ class Physics {
   void start();
   bool isStarted() const;
 
-  // Content units per second squared. Non-finite values are refused (false).
+  // Metres per second squared, as projects give it ((0, 9.8) pulls down). Non-finite values
+  // are refused (false).
   bool setGravity(double gx, double gy);
   Point gravity() const;
 
