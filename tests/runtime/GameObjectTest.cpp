@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "runtime/GameObject.h"
 #include "runtime/GameSheets.h"
+#include "runtime/GameSounds.h"
 #include "runtime/ModelAccess.h"
 #include "runtime/ZoProject.h"
 #include "runtime/ZoProjectParser.h"
@@ -350,6 +351,141 @@ TEST_F(GameFixture, TouchesFollowTheFocusRules) {
   input.touch("moved", 3, 215, 110);
   input.touch("ended", 3, 215, 110);
   EXPECT_TRUE(ran.empty());
+}
+
+// Bad input: a console line naming the object or file, the object made without what failed
+// (or not at all), and the game goes on; never an abort, never a non-finite number in Box2D.
+TEST_F(GameFixture, BadInputGetsAClearAnswerAndLosesNothing) {
+  drawPng(dir / "clear.png", 16, 16, [](int, int) { return false; });
+  drawPng(dir / "dot.png", 16, 16, [](int x, int y) { return x == 3 && y == 3; });
+  drawPng(dir / "line.png", 64, 64, [](int, int y) { return y == 10; });
+  test::writeBytes(dir / "text.png", "no image here");
+  for (const char* f : {"clear.png", "dot.png", "line.png", "text.png"}) files[f] = dir / f;
+  files["gone.png"] = dir / "gone.png";  // listed, but not on disk
+
+  enum class Made { Nothing, Bodiless, WithBody };
+  struct Case {
+    const char* name;
+    std::function<void(ZoScreenElement&)> edit;
+    const char* line;  // what the console says (with the element's name)
+    Made made;
+  };
+  const double nan = std::nan("");
+  const std::vector<Case> cases = {
+      {"ZeroSize", [](ZoScreenElement& e) { e.set_originalWidth(0.0), e.set_originalHeight(0.0); },
+       "no body for ZeroSize", Made::Bodiless},
+      {"NegativeSize", [](ZoScreenElement& e) { e.set_originalWidth(-40.0); },
+       "no body for NegativeSize", Made::Bodiless},
+      {"HugeSize", [](ZoScreenElement& e) { e.set_originalWidth(1e30); }, "no body for HugeSize",
+       Made::Bodiless},
+      {"HugeCircle",
+       [](ZoScreenElement& e) {
+         e.set_physicsBodyShape(std::string("Circle"));
+         e.set_originalWidth(1e30), e.set_originalHeight(1e30);
+       },
+       "no body for HugeCircle", Made::Bodiless},
+      {"NanPosition", [nan](ZoScreenElement& e) { e.set_xPos(nan); }, "no body for NanPosition",
+       Made::Bodiless},
+      {"HugePosition", [](ZoScreenElement& e) { e.set_yPos(1e300); }, "no body for HugePosition",
+       Made::Bodiless},
+      {"ZeroScale", [](ZoScreenElement& e) { e.set_xScale(0.0), e.set_yScale(0.0); }, nullptr,
+       Made::WithBody},
+      {"FarAnchor", [](ZoScreenElement& e) { e.set_xAnchor(1e9); }, "no body for FarAnchor",
+       Made::Bodiless},
+      {"Transparent",
+       [](ZoScreenElement& e) {
+         e.set_physicsBodyShape(std::string("Pixel Perfect"));
+         e.set_baseSpriteName(std::string("clear.png"));
+       },
+       "no body for Transparent", Made::Bodiless},
+      {"SinglePixel",
+       [](ZoScreenElement& e) {
+         e.set_physicsBodyShape(std::string("Pixel Perfect"));
+         e.set_baseSpriteName(std::string("dot.png"));
+         e.set_originalWidth(16.0), e.set_originalHeight(16.0);
+       },
+       "no body for SinglePixel", Made::Bodiless},
+      {"Collinear",
+       [](ZoScreenElement& e) {
+         e.set_physicsBodyShape(std::string("Pixel Perfect"));
+         e.set_baseSpriteName(std::string("line.png"));
+         e.set_coarsnessInTexel(1.0);
+         e.set_originalWidth(6.0), e.set_originalHeight(6.0);
+       },
+       "no body for Collinear", Made::Bodiless},
+      {"Unlisted", [](ZoScreenElement& e) { e.set_baseSpriteName(std::string("nowhere.png")); },
+       "Unlisted: image 'nowhere.png' is not a file of the game", Made::Nothing},
+      {"Missing", [](ZoScreenElement& e) { e.set_baseSpriteName(std::string("gone.png")); },
+       "Missing: image", Made::Nothing},
+      {"NotAnImage", [](ZoScreenElement& e) { e.set_baseSpriteName(std::string("text.png")); },
+       "NotAnImage: image", Made::Nothing},
+      {"NoSheet",
+       [](ZoScreenElement& e) {
+         e.set_mainType(std::string("ZoScreenAnimation"));
+         e.set_animationBaseSpriteName(std::string("my hero.png 32 48"));
+       },
+       "NoSheet: no sheet", Made::Nothing},
+      {"NoKind", [](ZoScreenElement& e) { e.set_mainType(std::string("ZoScreenVideo")); },
+       "NoKind: no game object of kind", Made::Nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clearCaptured();
+    ZoScreenElement e;
+    e.set_screenElementName(std::string(c.name));
+    e.set_baseSpriteName(std::string("coin.png"));
+    e.set_originalWidth(20.0);
+    e.set_originalHeight(20.0);
+    e.set_physicsBodyType(std::string("dynamic"));
+    e.set_physicsBodyShape(std::string("Rectangle"));
+    c.edit(e);
+    GameObject g(e, s);
+    g.loadGameObject();
+    const auto& m = g.get_movieClip();
+    if (c.line) {
+      EXPECT_TRUE(log.contains(c.line));
+    }
+    switch (c.made) {
+      case Made::Nothing:
+        EXPECT_FALSE(m);
+        break;
+      case Made::Bodiless:
+        ASSERT_TRUE(m);
+        EXPECT_FALSE(physics.hasBody(*m));
+        EXPECT_EQ(m->field("hasBody"), Value(false));
+        break;
+      case Made::WithBody:
+        ASSERT_TRUE(m);
+        EXPECT_TRUE(physics.hasBody(*m));
+        break;
+    }
+    stage.root()->insert(m);
+    run(2);  // the world steps on with whatever was made
+    if (m) g.clear_movieClip();
+  }
+
+  // Sounds missing or undecodable, and more than 32 at once.
+  auto audio = makeSilentAudio(log);
+  std::vector<bool> slots(32, false);
+  std::string music;
+  test::writeBytes(dir / "noise.wav", "not a sound");
+  files["noise.wav"] = dir / "noise.wav";
+  SoundServices ss{audio.get(), &log, &slots, &music, resolver()};
+  log.clearCaptured();
+  GameSound missing("missing.wav"), noise("noise.wav");
+  missing.load_sound(ss);
+  noise.load_sound(ss);
+  EXPECT_TRUE(log.contains("noise.wav"));
+  std::vector<GameSound> many;
+  for (int i = 0; i < 32; ++i) many.emplace_back("noise.wav");
+  for (auto& g : many) g.load_sound(ss);
+  EXPECT_TRUE(log.contains("ERROR! No sound channel available!!!!"));
+  EXPECT_EQ(many.back().sound().channel, 0);
+  for (GameSound* g : {&missing, &noise, &many.back()}) {
+    g->play_sound(ss, -1);
+    g->stop_sound(ss);
+    g->dispose_sound(ss);
+  }
 }
 
 TEST(GameObjectValues, TextColoursAndBuiltIns) {
