@@ -353,6 +353,21 @@ TEST_F(GameFixture, TouchesFollowTheFocusRules) {
   EXPECT_TRUE(ran.empty());
 }
 
+TEST_F(GameFixture, TextsAndPerObjectVariablesTakeTheValuesOfTheirMoment) {
+  auto* score = project.get_variableList().find("score");
+  auto* shine = project.get_variableList().find("shine");
+  ASSERT_TRUE(score && shine);
+  (*score)->set_variable(Value(std::string("lots")));  // a Number variable that is no number
+  (*shine)->set_variable(Value(7.0));
+  load();
+  EXPECT_EQ(std::dynamic_pointer_cast<Text>(clip("Score"))->text(), "nil");
+  auto coin = obj("Coin").addto_movieClipList();
+  ASSERT_TRUE(coin);
+  EXPECT_EQ(*boundedVariableList(*coin)->find("shine"), Value(7.0));
+  // Not bound to the coin: not in its list.
+  EXPECT_FALSE(boundedVariableList(*coin)->find("score"));
+}
+
 // Bad input: a console line naming the object or file, the object made without what failed
 // (or not at all), and the game goes on; never an abort, never a non-finite number in Box2D.
 TEST_F(GameFixture, BadInputGetsAClearAnswerAndLosesNothing) {

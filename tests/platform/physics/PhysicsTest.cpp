@@ -85,6 +85,21 @@ TEST_F(PhysicsTest, AMultiPieceBodyGivesOneBeganAndOneEnded) {
   EXPECT_EQ(events.size(), 2u);
 }
 
+TEST_F(PhysicsTest, ASensorReportsOverlapsWithoutStoppingAnything) {
+  auto ground = rect("ground", 320, 400, 640, 20);
+  auto zone = rect("zone", 320, 200, 200, 40);
+  auto ball = rect("ball", 320, 100, 20, 20);
+  physics.addBody(ground, def(BodyType::Static, BodyShape::box(640, 20)), "ground");
+  BodyDef sensor = def(BodyType::Static, BodyShape::box(200, 40));
+  sensor.sensor = true;
+  physics.addBody(zone, sensor, "zone");
+  physics.addBody(ball, def(BodyType::Dynamic, BodyShape::circle(10)), "ball");
+  run(180);
+  EXPECT_NEAR(ball->y(), 380, 0.6);  // fell through the zone onto the ground
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"began:zone+ball", "ended:zone+ball", "began:ground+ball"}));
+}
+
 TEST_F(PhysicsTest, TheBodyFollowsItsObjectAndGoesWithIt) {
   auto box = rect("box", 100, 100, 20, 20);
   ASSERT_TRUE(physics.addBody(box, def(BodyType::Kinematic, BodyShape::box(20, 20)), "box"));
