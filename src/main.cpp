@@ -6,10 +6,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 #include "platform/device/DeviceOptions.h"
+#include "platform/files/ReadFile.h"
 #include "platform/input/sdl/DesktopInput.h"
 #include "platform/render/WindowRenderer.h"
 #include "runtime/DumpProject.h"
@@ -32,6 +34,9 @@ void printUsage(std::ostream& out) {
       << "         [--headless --script FILE] [--push FILE] [--dump-project FILE] [--help]\n";
 }
 
+// A script is a list of steps; a larger file is a mistake (or a device such as /dev/zero).
+constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
 int usage(const std::string& why) {
   std::cerr << "vorstel-simulator: " << why << "\n";
   printUsage(std::cerr);
@@ -48,8 +53,9 @@ int main(int argc, char** argv) {
   std::string script, dumpProject, pushFile;
   for (std::size_t i = 0; i < dev.rest.size(); ++i) {
     const std::string& arg = dev.rest[i];
+    // An option given an empty value ("") is an error, never the option left out.
     auto value = [&](std::string& into) {
-      if (i + 1 >= dev.rest.size()) return false;
+      if (i + 1 >= dev.rest.size() || dev.rest[i + 1].empty()) return false;
       into = dev.rest[++i];
       return true;
     };
@@ -89,8 +95,10 @@ int main(int argc, char** argv) {
 
   if (headless) {
     if (script.empty()) return usage("--headless needs --script FILE");
-    std::ifstream in(script);
-    if (!in) return usage("cannot read the script " + script);
+    std::string why;
+    std::optional<std::string> text = vs::readRegularFile(script, kMaxScriptBytes, why);
+    if (!text) return usage("cannot read the script " + script + " (" + why + ")");
+    std::istringstream in(std::move(*text));
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     opts.virtualClock = true;

@@ -163,7 +163,7 @@ void ScreenGames::startFetch(const std::vector<std::string>& segments,
   for (const auto& s : segments) rel += (rel.empty() ? "" : "/") + s;
   const std::string dest = tempPath(rel);
   if (dest.empty()) return;
-  const std::string url = gameStoreFileUrl(a.settings().text("gameStoreUrl"), segments);
+  const std::string url = gameStoreFileUrl(a.settings().gameStoreUrl, segments);
   const std::uint64_t entry = entry_;
   ++pendingFetches_;
   a.net->download(url, dest,

@@ -115,7 +115,7 @@ void ScreenGames::openMenu(const std::string& gameName, const std::string& email
   const bool android = a.isAndroid();
   std::vector<MenuItem> items;
   items.push_back({"Report Abuse", [gameName] {
-                     showMailComposer(MailMessage{{app().settings().text("contactAddress")},
+                     showMailComposer(MailMessage{{app().settings().contactAddress},
                                                   "Attention! " + gameName + " is abusing!",
                                                   "This game is abusing because ..."});
                    }});
