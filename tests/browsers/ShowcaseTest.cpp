@@ -306,7 +306,7 @@ class ShowcaseFaultsTest : public ShowcaseTest {
 };
 
 TEST_F(ShowcaseFaultsTest, AStalledSyncCancelledFromItsButtonOrTheUserTabLeavesNothing) {
-  for (const char* how : {"button", "user tab"}) {
+  for (const std::string how : {"button", "user tab", "my games tab"}) {
     SCOPED_TRACE(how);
     faults.put("big.bin", std::string(100000, 'b'));
     putOneEntryGame("Slow", faults.url("/stall-body/big.bin"), "100000");
@@ -317,17 +317,29 @@ TEST_F(ShowcaseFaultsTest, AStalledSyncCancelledFromItsButtonOrTheUserTabLeavesN
     for (int i = 0; i < 60; ++i) a->loop->step();
     EXPECT_TRUE(games().isSyncing());
     EXPECT_FALSE(launched());
-    if (std::string(how) == "button")
+    if (how == "button")
       press(games().rowButtons(2)->moreButton);
-    else
+    else if (how == "user tab")
       press(games().userButton);
+    else
+      press(games().myGamesButton);
     EXPECT_FALSE(games().isSyncing());
-    EXPECT_FALSE(games().tableViewIsLocked);
-    EXPECT_FALSE(games().tableView->isLocked());
-    EXPECT_EQ(games().rowButtons(2)->moreButton->sequence(), "more");
-    EXPECT_EQ(games().rowButtons(2)->shareButton->sequence(), "share");
-    EXPECT_FALSE(games().loadingBar);
     EXPECT_TRUE(a->g.mNetworkRequestIdList.empty());
+    if (how == "my games tab") {
+      // Left for My Games: the next entry unlocks the list.
+      EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
+      EXPECT_FALSE(games().tableView);
+    } else {
+      EXPECT_FALSE(games().tableViewIsLocked);
+      EXPECT_FALSE(games().tableView->isLocked());
+      EXPECT_EQ(games().rowButtons(2)->moreButton->sequence(), "more");
+      EXPECT_EQ(games().rowButtons(2)->shareButton->sequence(), "share");
+      EXPECT_FALSE(games().loadingBar);
+    }
+    if (how == "user tab") {
+      EXPECT_TRUE(a->mScreenUser->background);
+      EXPECT_EQ(a->g.mCurrentScreenName, "Games");
+    }
     a->log.clearCaptured();
     for (int i = 0; i < 120; ++i) a->loop->step();
     EXPECT_EQ(count("Progress Phase"), 0) << "no event after a cancel";
@@ -335,9 +347,6 @@ TEST_F(ShowcaseFaultsTest, AStalledSyncCancelledFromItsButtonOrTheUserTabLeavesN
     EXPECT_FALSE(loopback::fileExists(tmp("TrendingGames/Slow/big.bin")));
     // Nothing half-written lies beside it either.
     for (const auto& f : allFiles()) EXPECT_EQ(f.find("big.bin"), std::string::npos) << f;
-    if (std::string(how) == "user tab") {
-      EXPECT_TRUE(a->mScreenUser->background);
-    }
     a.reset();
   }
 }
