@@ -153,8 +153,9 @@ class ZoProjectReader {
   OptText text(Node n, const char* attr) { return owned(find(n, attr)); }
   // The same as a view of the kept document.
   OptTextView view(Node n, const char* attr) { return find(n, attr); }
-  OptNumber number(Node n, const char* attr) {
-    const char* v = find(n, attr);
+  OptNumber number(Node n, const char* attr) { return numberOf(n, attr, find(n, attr)); }
+  // The number rule on an attribute text already found (`v`, nullptr when absent).
+  OptNumber numberOf(Node n, const char* attr, const char* v) {
     if (!v) return std::nullopt;
     if (auto d = textToNumber(v)) return d;
     if (notes_.badNumbers++ == 0) {
@@ -263,6 +264,9 @@ class ZoProjectReader {
     for (std::size_t i = 0; i < elements.size(); ++i)
       next.push_back({elements[i], first + static_cast<std::uint32_t>(i), depth + 1, true});
   }
+  // Room for every element below a screen's rule list, counted first: growing the lists node
+  // by node would move every node read so far again and again.
+  void reserveNodes(Node root);
   bool tooDeep(int depth) {
     if (depth <= kMaxRuleDepth) return false;
     ++notes_.cutNodes;
@@ -291,6 +295,7 @@ class ZoProjectReader {
 };
 
 void ZoProjectReader::readDocument(Node root) {
+  reserveNodes(root);
   readRootSettings(root);
   VS_FOR_ELEMENTS(c, root) {
     if (named(c, "ScreenList")) {
@@ -343,6 +348,30 @@ void ZoProjectReader::readDocument(Node root) {
       if (auto list = eventListForSubType(*sub)) t.screen->eventList(*list).push_back(rule);
   }
   topRules_.clear();
+}
+
+void ZoProjectReader::reserveNodes(Node root) {
+  std::size_t elements = 0;
+  std::vector<Node>& pending = childScratch_;
+  pending.clear();
+  VS_FOR_ELEMENTS(list, root) {
+    if (!named(list, "ScreenList")) continue;
+    VS_FOR_ELEMENTS(screen, list)
+    VS_FOR_ELEMENTS(c, screen)
+    if (named(c, "ScreenECAList")) pending.push_back(c);
+  }
+  while (!pending.empty()) {
+    Node n = pending.back();
+    pending.pop_back();
+    VS_FOR_ELEMENTS(c, n) {
+      ++elements;
+      if (c.first_child()) pending.push_back(c);
+    }
+  }
+  // Rules and expressions share the count: each list gets room for all of them, which costs
+  // address space, not memory, until used.
+  data_.rules.reserve(elements);
+  data_.maths.reserve(elements);
 }
 
 void ZoProjectReader::readRootSettings(Node r) {
@@ -492,8 +521,8 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
   e->set_physicsBodyType(text(n, "physicsBodyType"));
   e->set_physicsBodyShape(text(n, "physicsBodyShape"));
   // Absent gives 2; present but not a number gives no value.
-  if (find(n, "coarsness")) {
-    e->set_coarsnessInTexel(number(n, "coarsness"));
+  if (const char* coarseness = find(n, "coarsness")) {
+    e->set_coarsnessInTexel(numberOf(n, "coarsness", coarseness));
   } else {
     e->set_coarsnessInTexel(2.0);
   }
