@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <pugixml.hpp>
@@ -18,6 +20,8 @@ namespace vs {
 namespace {
 
 using Node = pugi::xml_node;
+static_assert(sizeof(Node) == sizeof(std::uintptr_t) &&
+              sizeof(pugi::xml_attribute) == sizeof(std::uintptr_t));
 
 // What went wrong during one read, told once at its end.
 struct ReadNotes {
@@ -30,23 +34,27 @@ bool named(Node n, const char* name) { return std::strcmp(n.name(), name) == 0; 
 bool same(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
 
 // Element children only: text, comments and instructions between them do not count.
+// Nodes are single pointers: tested as such, without a library call.
+bool isNull(Node n) { return std::bit_cast<std::uintptr_t>(n) == 0; }
+bool isNull(pugi::xml_attribute a) { return std::bit_cast<std::uintptr_t>(a) == 0; }
 Node firstElement(Node n) {
   Node c = n.first_child();
-  while (c && c.type() != pugi::node_element) c = c.next_sibling();
+  while (!isNull(c) && c.type() != pugi::node_element) c = c.next_sibling();
   return c;
 }
 Node nextElement(Node c) {
   c = c.next_sibling();
-  while (c && c.type() != pugi::node_element) c = c.next_sibling();
+  while (!isNull(c) && c.type() != pugi::node_element) c = c.next_sibling();
   return c;
 }
-#define VS_FOR_ELEMENTS(c, parent) for (Node c = firstElement(parent); c; c = nextElement(c))
+#define VS_FOR_ELEMENTS(c, parent) \
+  for (Node c = firstElement(parent); !isNull(c); c = nextElement(c))
 
 // The element child at a 1-based position, or none.
 Node elementAt(Node n, std::size_t oneBased) {
   if (oneBased == 0) return {};
   Node c = firstElement(n);
-  for (std::size_t i = 1; c && i < oneBased; ++i) c = nextElement(c);
+  for (std::size_t i = 1; !isNull(c) && i < oneBased; ++i) c = nextElement(c);
   return c;
 }
 
@@ -134,16 +142,18 @@ class ZoProjectReader {
   // order they are read, so the search starts after the last one found: a read is then one
   // comparison, not a scan.
   const char* find(Node n, const char* attr) {
-    if (n != cursorNode_) {
+    // Nodes and attributes are single pointers: compared as such, without a library call.
+    if (std::bit_cast<std::uintptr_t>(n) != std::bit_cast<std::uintptr_t>(cursorNode_)) {
       cursorNode_ = n;
       cursor_ = n.first_attribute();
     }
-    for (pugi::xml_attribute a = cursor_; a; a = a.next_attribute())
-      if (same(a.name(), attr)) {
-        cursor_ = a.next_attribute();
-        return a.value();
-      }
-    for (pugi::xml_attribute a = n.first_attribute(); a != cursor_; a = a.next_attribute())
+    // The expected next attribute first; name() of no attribute is "".
+    if (same(cursor_.name(), attr)) {
+      const char* v = cursor_.value();
+      cursor_ = cursor_.next_attribute();
+      return v;
+    }
+    for (pugi::xml_attribute a = n.first_attribute(); !isNull(a); a = a.next_attribute())
       if (same(a.name(), attr)) {
         cursor_ = a.next_attribute();
         return a.value();
@@ -236,7 +246,7 @@ class ZoProjectReader {
              std::vector<Pending>& next) {
     for (int i = 0; i < count; ++i) {
       Node c = elementAt(n, static_cast<std::size_t>(i) + 1);
-      if (!c || tooDeep(depth + 1)) continue;
+      if (isNull(c) || tooDeep(depth + 1)) continue;
       const std::uint32_t m = newMath();
       if (ofRule) {
         ZoScreenECA& r = data_.rules[index];
@@ -264,9 +274,6 @@ class ZoProjectReader {
     for (std::size_t i = 0; i < elements.size(); ++i)
       next.push_back({elements[i], first + static_cast<std::uint32_t>(i), depth + 1, true});
   }
-  // Room for every element below a screen's rule list, counted first: growing the lists node
-  // by node would move every node read so far again and again.
-  void reserveNodes(Node root);
   bool tooDeep(int depth) {
     if (depth <= kMaxRuleDepth) return false;
     ++notes_.cutNodes;
@@ -295,7 +302,6 @@ class ZoProjectReader {
 };
 
 void ZoProjectReader::readDocument(Node root) {
-  reserveNodes(root);
   readRootSettings(root);
   VS_FOR_ELEMENTS(c, root) {
     if (named(c, "ScreenList")) {
@@ -348,30 +354,6 @@ void ZoProjectReader::readDocument(Node root) {
       if (auto list = eventListForSubType(*sub)) t.screen->eventList(*list).push_back(rule);
   }
   topRules_.clear();
-}
-
-void ZoProjectReader::reserveNodes(Node root) {
-  std::size_t elements = 0;
-  std::vector<Node>& pending = childScratch_;
-  pending.clear();
-  VS_FOR_ELEMENTS(list, root) {
-    if (!named(list, "ScreenList")) continue;
-    VS_FOR_ELEMENTS(screen, list)
-    VS_FOR_ELEMENTS(c, screen)
-    if (named(c, "ScreenECAList")) pending.push_back(c);
-  }
-  while (!pending.empty()) {
-    Node n = pending.back();
-    pending.pop_back();
-    VS_FOR_ELEMENTS(c, n) {
-      ++elements;
-      if (c.first_child()) pending.push_back(c);
-    }
-  }
-  // Rules and expressions share the count: each list gets room for all of them, which costs
-  // address space, not memory, until used.
-  data_.rules.reserve(elements);
-  data_.maths.reserve(elements);
 }
 
 void ZoProjectReader::readRootSettings(Node r) {
@@ -489,7 +471,7 @@ void ZoProjectReader::readScreen(Node n) {
       VS_FOR_ELEMENTS(e, c) {
         std::shared_ptr<ZoScreenElement> element = readScreenElement(e);
         if (auto key = element->get_screenElementName())
-          screen->addto_screenElementList(*key, std::move(element));
+          screen->addto_screenElementList(std::string(*key), std::move(element));
       }
     } else if (named(c, "ScreenECAList")) {
       VS_FOR_ELEMENTS(r, c) {
@@ -504,9 +486,10 @@ void ZoProjectReader::readScreen(Node n) {
 
 std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
   auto e = std::make_shared<ZoScreenElement>();
-  e->set_screenElementName(text(n, "name"));
-  e->set_mainType(text(n, "mainType"));
-  e->set_parentScreen(text(n, "parentScreen"));
+  e->owner_ = &data_;
+  e->set_screenElementName(view(n, "name"));
+  e->set_mainType(view(n, "mainType"));
+  e->set_parentScreen(view(n, "parentScreen"));
   e->set_xAnchor(number(n, "xAnchor"));
   e->set_yAnchor(number(n, "yAnchor"));
   e->set_xPos(number(n, "xPos"));
@@ -518,8 +501,8 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
   e->set_yScale(number(n, "yScale"));
   e->set_rotation(number(n, "rotation"));
   e->set_alpha(number(n, "alpha"));
-  e->set_physicsBodyType(text(n, "physicsBodyType"));
-  e->set_physicsBodyShape(text(n, "physicsBodyShape"));
+  e->set_physicsBodyType(view(n, "physicsBodyType"));
+  e->set_physicsBodyShape(view(n, "physicsBodyShape"));
   // Absent gives 2; present but not a number gives no value.
   if (const char* coarseness = find(n, "coarsness")) {
     e->set_coarsnessInTexel(numberOf(n, "coarsness", coarseness));
@@ -533,21 +516,21 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
   boolean(n, "isFixedRotation", [&](bool b) { e->set_isFixedRotation(b); });
   boolean(n, "isBullet", [&](bool b) { e->set_isBullet(b); });
   boolean(n, "isSensor", [&](bool b) { e->set_isSensor(b); });
-  e->set_creationType(text(n, "creationType"));
-  e->set_onScreenType(text(n, "onScreenType"));
+  e->set_creationType(view(n, "creationType"));
+  e->set_onScreenType(view(n, "onScreenType"));
 
-  const OptText& type = e->get_mainType();
+  const OptTextView type = e->get_mainType();
   if (type == "ZoScreenSprite") {
-    e->set_baseSpriteName(text(n, "baseSpriteName"));
+    e->set_baseSpriteName(view(n, "baseSpriteName"));
   } else if (type == "ZoScreenAnimation") {
-    e->set_animationBaseSpriteName(text(n, "animationBaseSpriteName"));
-    e->set_idleAnimationName(text(n, "idleAnimationName"));
+    e->set_animationBaseSpriteName(view(n, "animationBaseSpriteName"));
+    e->set_idleAnimationName(view(n, "idleAnimationName"));
   } else if (type == "ZoScreenText") {
-    e->set_textType(text(n, "textType"));
-    e->set_textText(text(n, "textText"));
-    e->set_textFont(text(n, "textFont"));
+    e->set_textType(view(n, "textType"));
+    e->set_textText(view(n, "textText"));
+    e->set_textFont(view(n, "textFont"));
     e->set_textSize(raw(n, "textSize"));
-    e->set_textColor(text(n, "textColor"));
+    e->set_textColor(view(n, "textColor"));
   }
   return e;
 }
