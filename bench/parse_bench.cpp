@@ -257,7 +257,8 @@ int main(int argc, char** argv) {
   ratio("XML node tree / pugixml load", "BM_LoadXmlFile", "BM_PugixmlLoad");
   ratio("whole project read / pugixml load", "BM_LoadProjectFile", "BM_PugixmlLoad");
   ratio("tear-down / pugixml load", "BM_TearDown", "BM_PugixmlLoad");
-  if (t.count("BM_TearDown")) std::printf("%-44s %.2f ms\n", "tear-down (median)", t["BM_TearDown"]);
+  if (t.count("BM_TearDown"))
+    std::printf("%-44s %.2f ms\n", "tear-down (median)", t["BM_TearDown"]);
   std::filesystem::remove(projectFile());
   return 0;
 }

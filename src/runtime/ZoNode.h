@@ -97,16 +97,16 @@ class ZoNodeBase {
 // Declares a text field of a node with its default and its accessors. `set_<name>` takes a
 // view of a text that outlives the node (a literal, a text of the kept document), no value, or
 // an owned string, which is kept in the project's arena.
-#define VS_NODE_TEXT(name, ...)                                                     \
- public:                                                                           \
-  OptTextView get_##name() const { return name##_; }                               \
-  void set_##name(OptTextView value) { name##_ = value; }                          \
-  void set_##name(const char* kept) { name##_ = kept; }                            \
-  void set_##name(std::nullopt_t) { name##_ = std::nullopt; }                      \
-  void set_##name(const std::string& value) { name##_ = keepText(value); }         \
+#define VS_NODE_TEXT(name, ...)                                                           \
+ public:                                                                                  \
+  OptTextView get_##name() const { return name##_; }                                      \
+  void set_##name(OptTextView value) { name##_ = value; }                                 \
+  void set_##name(const char* kept) { name##_ = kept; }                                   \
+  void set_##name(std::nullopt_t) { name##_ = std::nullopt; }                             \
+  void set_##name(const std::string& value) { name##_ = keepText(value); }                \
   void set_##name(const OptText& value) { name##_ = value ? keepText(*value) : nullptr; } \
-                                                                                   \
- private:                                                                          \
+                                                                                          \
+ private:                                                                                 \
   OptTextView name##_{__VA_ARGS__};
 
 }  // namespace vs

@@ -68,6 +68,12 @@ std::string elementText(Node n) {
 
 OptText owned(const char* v) { return v ? OptText(v) : std::nullopt; }
 
+std::size_t countElements(Node n) {
+  std::size_t count = 0;
+  VS_FOR_ELEMENTS(c, n) { ++count; }
+  return count;
+}
+
 // The root attributes that fill project settings; a root with none of them and none of the
 // list elements is not a project file.
 constexpr std::array<std::string_view, 19> kRootAttributes{
@@ -139,26 +145,15 @@ class ZoProjectReader {
  private:
   // --- the reading rules ---
   // An element's attribute text, or nullptr. Exported files write the attributes in the
-  // order they are read, so the search starts after the last one found: a read is then one
-  // comparison, not a scan.
+  // order they are read, so the search starts after the last one found (pugixml's hint): a
+  // read is then one comparison, not a scan.
   const char* find(Node n, const char* attr) {
-    // Nodes and attributes are single pointers: compared as such, without a library call.
     if (std::bit_cast<std::uintptr_t>(n) != std::bit_cast<std::uintptr_t>(cursorNode_)) {
       cursorNode_ = n;
-      cursor_ = n.first_attribute();
+      cursor_ = pugi::xml_attribute();
     }
-    // The expected next attribute first; name() of no attribute is "".
-    if (same(cursor_.name(), attr)) {
-      const char* v = cursor_.value();
-      cursor_ = cursor_.next_attribute();
-      return v;
-    }
-    for (pugi::xml_attribute a = n.first_attribute(); !isNull(a); a = a.next_attribute())
-      if (same(a.name(), attr)) {
-        cursor_ = a.next_attribute();
-        return a.value();
-      }
-    return nullptr;
+    pugi::xml_attribute a = n.attribute(attr, cursor_);
+    return isNull(a) ? nullptr : a.value();
   }
   OptText text(Node n, const char* attr) { return owned(find(n, attr)); }
   // The same as a view of the kept document.
@@ -468,12 +463,17 @@ void ZoProjectReader::readScreen(Node n) {
 
   VS_FOR_ELEMENTS(c, n) {
     if (named(c, "ScreenElementList")) {
+      screen->get_screenElementList().reserve(screen->get_screenElementList().size() +
+                                              countElements(c));
       VS_FOR_ELEMENTS(e, c) {
         std::shared_ptr<ZoScreenElement> element = readScreenElement(e);
         if (auto key = element->get_screenElementName())
           screen->addto_screenElementList(std::string(*key), std::move(element));
       }
     } else if (named(c, "ScreenECAList")) {
+      const std::size_t rules = countElements(c);
+      screen->get_screenECAList().reserve(screen->get_screenECAList().size() + rules);
+      topRules_.reserve(topRules_.size() + rules);
       VS_FOR_ELEMENTS(r, c) {
         const std::uint32_t index = newRules(1);
         readRuleTree(r, index);
@@ -552,8 +552,7 @@ void ZoProjectReader::readRuleTree(Node top, std::uint32_t index) {
   }
 }
 
-void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth,
-                               std::vector<Pending>& next) {
+void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth, std::vector<Pending>& next) {
   ZoScreenECA& r = data_.rules[index];
   r.set_parentScreenName(screen_);
   r.set_headName(view(n, "headName"));
@@ -598,7 +597,8 @@ void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth,
       merged.clear();
       std::size_t then = sidesRead, otherwise = sidesRead + children.size();
       for (bool e : isElse) merged.push_back(next[e ? otherwise++ : then++]);
-      std::copy(merged.begin(), merged.end(), next.begin() + static_cast<std::ptrdiff_t>(sidesRead));
+      std::copy(merged.begin(), merged.end(),
+                next.begin() + static_cast<std::ptrdiff_t>(sidesRead));
     }
   } else if (type == "Math") {
     r.set_headSubType(view(n, "headSubType"));
@@ -746,8 +746,7 @@ int ZoProjectReader::readMathValue(Node n, MathNode& m, std::string_view kind) {
   return 0;
 }
 
-void ZoProjectReader::readMath(Node n, std::uint32_t index, int depth,
-                               std::vector<Pending>& next) {
+void ZoProjectReader::readMath(Node n, std::uint32_t index, int depth, std::vector<Pending>& next) {
   ZoScreenMath& m = data_.maths[index];
   m.set_parentScreenName(screen_);
   m.set_mathName(view(n, "mathName"));

@@ -51,7 +51,6 @@ void ZoScreenECA::printNode(Log& log, std::string_view title) const {
 
 void ZoScreenECA::print(Log& log) const { print(log, headName_.value_or("nil")); }
 
-
 void ZoScreenECA::print(Log& log, std::string_view title) const {
   // Walked with an explicit stack, in document order, so that no tree is too deep to print.
   using Node = std::variant<const ZoScreenECA*, const ZoScreenMath*>;

@@ -87,8 +87,7 @@ TEST(DumpProject, ControlBytesOfTheFileNeverReachTheTerminalRaw) {
     EXPECT_TRUE((b >= 0x20 && b != 0x7F) || b == '\n') << "raw byte " << int(b);
   }
   EXPECT_NE(printed.find("  projectName: \"A\\x1B[31mB\"\n"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("  soundName: \"x\\x01line\\x7F\\x1B]0;title\\x07\"\n"),
-            std::string::npos)
+  EXPECT_NE(printed.find("  soundName: \"x\\x01line\\x7F\\x1B]0;title\\x07\"\n"), std::string::npos)
       << printed;
   // The console line about the number that did not read names it escaped.
   EXPECT_TRUE(log.contains("(first: Project width=\"\\x071\")")) << printed;

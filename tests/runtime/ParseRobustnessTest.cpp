@@ -44,6 +44,54 @@ TEST(ParseAgain, SecondProjectHoldsNothingOfTheFirst) {
   EXPECT_EQ(reused.get_gravityY(), std::nullopt);
 }
 
+TEST(ParseAgain, WhatKeepsTheOldDataStillRunsItAfterTheNextRead) {
+  // A timer of the first game holds the project's data and a rule of it; the next read
+  // replaces the model but must not pull the rule, its expressions or its texts away.
+  Log log;
+  ZoProject project;
+  ASSERT_TRUE(readFixture("complete.xml", project, log));
+  std::shared_ptr<const ZoProjectData> kept = project.data();
+  const ZoScreenECA* add = findRule(entry(project.get_screenList(), "Level1"), "AddPoint");
+  ASSERT_TRUE(add);
+  ASSERT_TRUE(readFixture("second.xml", project, log));
+  EXPECT_EQ(project.get_screenList().find("Level1"), nullptr);
+  EXPECT_EQ(add->get_headVariableName(), "score");
+  EXPECT_EQ(add->get_parentScreenName(), "Level1");
+  ASSERT_TRUE(add->get_leftSide() && add->get_leftSide()->get_rightSide());
+  EXPECT_EQ(add->get_leftSide()->get_rightSide()->get_mathNumberValue(), 1);
+  EXPECT_EQ(add->get_leftSide()->get_operator(), "+");
+}
+
+TEST(ParseAgain, SettersKeepTheTextsTheyAreGiven) {
+  Log log;
+  ZoProject project;
+  ASSERT_TRUE(readFixture("rules.xml", project, log));
+  const ZoScreen& screen = entry(project.get_screenList(), "Catalogue");
+  auto* rule = const_cast<ZoScreenECA*>(findRule(screen, "A_ChangeScreen"));
+  ASSERT_TRUE(rule);
+  {
+    std::string name = "Elsewhere";
+    rule->set_headScreenName(name);
+    name.assign(100, 'x');  // the node kept its own copy, in the project's arena
+  }
+  EXPECT_EQ(rule->get_headScreenName(), "Elsewhere");
+  // A node on its own keeps the texts in a store of its own.
+  ZoScreenMath alone;
+  {
+    std::string text = "hello";
+    alone.set_mathStringValue(text);
+    alone.set_parentScreenName(text + " screen");
+  }
+  EXPECT_EQ(alone.get_mathStringValue(), "hello");
+  EXPECT_EQ(alone.get_parentScreenName(), "hello screen");
+  alone.set_mathStringValue(std::nullopt);
+  EXPECT_EQ(alone.get_mathStringValue(), std::nullopt);
+  ZoScreenElement object;
+  object.set_textText(OptText("score"));
+  EXPECT_EQ(object.get_textText(), "score");
+  EXPECT_EQ(object.get_textText().value_or("nil") + "!", "score!");
+}
+
 TEST(ParseAgain, ParseResetsEvenWithoutADocument) {
   Log log;
   log.setSink(nullptr);
@@ -225,10 +273,9 @@ TEST(ParseDeepFiles, TreesAreCutAtTheBoundWithOneLine) {
 // One Edit Variable whose expression adds the numbers 1 to `terms`: a chain of "+" nodes
 // leaning left, as the authoring tool writes a long sum.
 std::string sumProject(int terms) {
-  std::string xml =
-      R"(<Project name="Sum"><ScreenList><Screen name="S"><ScreenECAList>)"
-      R"(<ScreenECA headName="Start" headType="Event" headSubType="Game Init">)"
-      R"(<ScreenECA headName="Add" headType="Action" headSubType="Edit Variable">)";
+  std::string xml = R"(<Project name="Sum"><ScreenList><Screen name="S"><ScreenECAList>)"
+                    R"(<ScreenECA headName="Start" headType="Event" headSubType="Game Init">)"
+                    R"(<ScreenECA headName="Add" headType="Action" headSubType="Edit Variable">)";
   auto number = [](int n) {
     return R"(<M mathName="n" mathType="ZoObject::ZoMathNumber" mathNumberValue=")" +
            std::to_string(n) + R"("/>)";

@@ -8,8 +8,8 @@ namespace vs {
 
 namespace {
 
-XmlDocumentPtr finish(std::shared_ptr<XmlDocument> doc, const pugi::xml_parse_result& r,
-                      Log& log, const std::string& what) {
+XmlDocumentPtr finish(std::shared_ptr<XmlDocument> doc, const pugi::xml_parse_result& r, Log& log,
+                      const std::string& what) {
   if (!r) {
     log.print("XML error in " + what + ": " + r.description() + " at offset " +
               std::to_string(r.offset));
