@@ -85,13 +85,14 @@ class ZoRefRange {
 };
 
 // The project a node belongs to, and where the texts that its setters are given as owned
-// strings are kept: the project's arena, or the node's own when it belongs to no project.
+// strings are kept: the project's arena, or the node's own when it belongs to no project
+// (shared by its copies, whose views point into it too).
 class ZoNodeBase {
  protected:
   const char* keepText(std::string_view text);
 
   ZoProjectData* owner_ = nullptr;
-  std::unique_ptr<std::deque<std::string>> ownTexts_;
+  std::shared_ptr<std::deque<std::string>> ownTexts_;
 };
 
 // Declares a text field of a node with its default and its accessors. `set_<name>` takes a

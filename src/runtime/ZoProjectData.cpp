@@ -8,7 +8,7 @@ const char* ZoProjectData::keep(std::string_view text) { return texts.emplace_ba
 
 const char* ZoNodeBase::keepText(std::string_view text) {
   if (owner_) return owner_->keep(text);
-  if (!ownTexts_) ownTexts_ = std::make_unique<std::deque<std::string>>();
+  if (!ownTexts_) ownTexts_ = std::make_shared<std::deque<std::string>>();
   return ownTexts_->emplace_back(text).c_str();
 }
 

@@ -145,15 +145,26 @@ class ZoProjectReader {
  private:
   // --- the reading rules ---
   // An element's attribute text, or nullptr. Exported files write the attributes in the
-  // order they are read, so the search starts after the last one found (pugixml's hint): a
-  // read is then one comparison, not a scan.
+  // order they are read, so the search starts after the last one found: a read is then one
+  // comparison, not a scan. (pugixml's own hinted lookup checks the hint by walking the list
+  // where its assertions are on, as in the system's build.)
   const char* find(Node n, const char* attr) {
     if (std::bit_cast<std::uintptr_t>(n) != std::bit_cast<std::uintptr_t>(cursorNode_)) {
       cursorNode_ = n;
-      cursor_ = pugi::xml_attribute();
+      cursor_ = n.first_attribute();
     }
-    pugi::xml_attribute a = n.attribute(attr, cursor_);
-    return isNull(a) ? nullptr : a.value();
+    // The expected next attribute first; the name of no attribute is "".
+    if (same(cursor_.name(), attr)) {
+      const char* v = cursor_.value();
+      cursor_ = cursor_.next_attribute();
+      return v;
+    }
+    for (pugi::xml_attribute a = n.first_attribute(); !isNull(a); a = a.next_attribute())
+      if (same(a.name(), attr)) {
+        cursor_ = a.next_attribute();
+        return a.value();
+      }
+    return nullptr;
   }
   OptText text(Node n, const char* attr) { return owned(find(n, attr)); }
   // The same as a view of the kept document.

@@ -84,6 +84,11 @@ TEST(ParseAgain, SettersKeepTheTextsTheyAreGiven) {
   }
   EXPECT_EQ(alone.get_mathStringValue(), "hello");
   EXPECT_EQ(alone.get_parentScreenName(), "hello screen");
+  {
+    ZoScreenMath copy = alone;  // a copy's texts stay valid when the original is gone
+    alone = ZoScreenMath();
+    EXPECT_EQ(copy.get_mathStringValue(), "hello");
+  }
   alone.set_mathStringValue(std::nullopt);
   EXPECT_EQ(alone.get_mathStringValue(), std::nullopt);
   ZoScreenElement object;
