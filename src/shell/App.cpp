@@ -75,9 +75,14 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
   mFlurry = std::make_unique<Analytics>(options.dataDir + "/analytics", log);
 
   loop->addHook(Loop::Stage::Input, [this] { input->update(loop->nowMs()); });
+  physics = std::make_unique<Physics>(log);
+  audio = options.virtualClock ? makeSilentAudio(log) : makeMixerAudio(log);
+  loop->addHook(Loop::Stage::Physics, [this] { physics->step(kFrameMs / 1000.0); });
+  loop->addHook(Loop::Stage::Collisions, [this] { physics->dispatchCollisions(); });
   loop->addHook(Loop::Stage::Draw, [this] {
     transitions->update(loop->nowMs());
     stage->update(loop->nowMs());
+    physics->updateDebugDrawing(stage->contentWidth(), stage->contentHeight());
   });
 }
 
@@ -132,6 +137,8 @@ void App::boot() {
   g.mGlobalHolder->insert(g.mUserHolder);
   g.mGlobalHolder->insert(g.mLoadingHolder);
   g.mGlobalHolder->insert(g.mAlertHolder);
+  // The bodies' outlines, when physics drawing is on, show over everything of the app.
+  stage->root()->insert(physics->debugLayer());
 
   startApp();
 }

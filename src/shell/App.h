@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Loop.h"
 #include "platform/core/Random.h"
@@ -18,6 +19,7 @@
 #include "platform/files/Files.h"
 #include "platform/input/Input.h"
 #include "platform/net/Net.h"
+#include "platform/physics/Physics.h"
 #include "platform/sdk/AdsLibrary.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Chartboost.h"
@@ -75,6 +77,10 @@ class App {
   std::unique_ptr<Alerts> alerts;
   std::unique_ptr<Popups> popups;
   std::unique_ptr<Net> net;
+  // The one physics world, started by the first game launch and never stopped.
+  std::unique_ptr<Physics> physics;
+  // Silent on the virtual clock (headless runs and tests), the mixer in the window.
+  std::unique_ptr<Audio> audio;
   // The vendor services' stand-ins, each drawing in its own view above the app.
   std::unique_ptr<AdsLibrary> ads;
   std::unique_ptr<Chartboost> chartboost;
@@ -90,6 +96,9 @@ class App {
   Globals g;
   SpriteSheets spriteSheets;
   SpriteSets spriteSets;
+  // The running game's animation groups, its sounds.
+  AnalyzedAnimations analyzedAnimations;
+  GameSounds gameSounds;
   AppManager mAppManagerInstance;
   AppManager* mAppManager = &mAppManagerInstance;
   std::unique_ptr<AdNetworks> mAdNetworks;
