@@ -11,7 +11,7 @@ namespace vs {
 namespace {
 
 TEST(GameAppTest, TheLoopStepsTheWorldAndHandsOutCollisionsAfterTheStep) {
-  test::TempDir dir;
+  test::ScratchDir dir;
   App a(test::testOptions(dir.path()));
   a.boot();
   a.physics->start();
@@ -49,7 +49,7 @@ TEST(GameAppTest, TheLoopStepsTheWorldAndHandsOutCollisionsAfterTheStep) {
 }
 
 TEST(GameAppTest, TheHeadlessStateShowsTheSoundChannels) {
-  test::TempDir dir;
+  test::ScratchDir dir;
   App a(test::testOptions(dir.path()));
   a.boot();
   test::writeBytes(dir / "theme.ogg", "OggS and then some bytes");
