@@ -167,14 +167,10 @@ constexpr std::pair<std::string_view, E> kEventValues[] = {
 
 using B = RuleEngine::BuiltIn;
 constexpr std::pair<std::string_view, B> kBuiltIns[] = {
-    {"displayWidth", B::DisplayWidth},
-    {"displayHalfWidth", B::DisplayHalfWidth},
-    {"displayHeight", B::DisplayHeight},
-    {"displayHalfHeight", B::DisplayHalfHeight},
-    {"deltaTime", B::DeltaTime},
-    {"gameTime", B::GameTime},
-    {"language", B::Language},
-    {"operatingSystem", B::OperatingSystem},
+    {"displayWidth", B::DisplayWidth},   {"displayHalfWidth", B::DisplayHalfWidth},
+    {"displayHeight", B::DisplayHeight}, {"displayHalfHeight", B::DisplayHalfHeight},
+    {"deltaTime", B::DeltaTime},         {"gameTime", B::GameTime},
+    {"language", B::Language},           {"operatingSystem", B::OperatingSystem},
 };
 
 using K = RuleEngine::ExprKind;
@@ -314,9 +310,8 @@ std::uint32_t RuleEngine::readExpr(const ZoScreenMath* node) {
         e.kind = ExprKind::BuiltIn;
         e.builtIn = *b;
       } else {
-        auto* found = name && s_.project
-                          ? s_.project->get_variableList().find(std::string(*name))
-                          : nullptr;
+        auto* found =
+            name && s_.project ? s_.project->get_variableList().find(std::string(*name)) : nullptr;
         e.variable = found ? found->get() : nullptr;
         if (!e.variable) e.kind = ExprKind::Nil;
       }
@@ -402,9 +397,8 @@ std::uint32_t RuleEngine::readRule(const ZoScreenECA& node) {
     switch (r.action) {
       case Action::EditVariable: {
         const auto name = optText(node.get_headVariableName());
-        auto* found = name && s_.project
-                          ? s_.project->get_variableList().find(std::string(*name))
-                          : nullptr;
+        auto* found =
+            name && s_.project ? s_.project->get_variableList().find(std::string(*name)) : nullptr;
         r.variable = found ? found->get() : nullptr;
         if (!r.variable) r.action = Action::Nothing;
         break;
@@ -435,8 +429,8 @@ std::uint32_t RuleEngine::readRule(const ZoScreenECA& node) {
         break;
       case Action::ChangeScreen: {
         const auto name = optText(node.get_headScreenName());
-        auto* found = name && s_.project ? s_.project->get_screenList().find(std::string(*name))
-                                         : nullptr;
+        auto* found =
+            name && s_.project ? s_.project->get_screenList().find(std::string(*name)) : nullptr;
         r.targetScreen = found ? found->get() : nullptr;
         if (!r.targetScreen) r.action = Action::Nothing;
         break;
@@ -596,17 +590,16 @@ void RuleEngine::runTimer(std::uint32_t index, const RuleContext& ctx) {
   const Rule& rule = rules_[index];
   if (!timers_) return;
   // The tick runs outside any rule: it starts a chain of its own.
-  timers_->start(
-      rule.screen, rule.delayMs, rule.ticks, [this, index, ctx](const TimerEvent&) {
-        chainCut_ = chain_ == 0 ? false : chainCut_;
-        ++chain_;
-        if (enter()) {
-          const Rule& r = rules_[index];
-          runList(r.children, r.childCount, ctx);
-          --levels_;
-        }
-        --chain_;
-      });
+  timers_->start(rule.screen, rule.delayMs, rule.ticks, [this, index, ctx](const TimerEvent&) {
+    chainCut_ = chain_ == 0 ? false : chainCut_;
+    ++chain_;
+    if (enter()) {
+      const Rule& r = rules_[index];
+      runList(r.children, r.childCount, ctx);
+      --levels_;
+    }
+    --chain_;
+  });
 }
 
 void RuleEngine::runRepeat(const Rule& rule, const RuleContext& ctx) {
