@@ -5,7 +5,7 @@
 // Each scene drops N boxes and circles (alternating, 20 units across) onto a static ground at
 // 30 units per metre, gravity (0, 9.8), 1/60 s steps. Both worlds are built the same way in
 // the same order, so they simulate the same frames; each benchmark times the same 300 steps
-// from the drop on.
+// from the drop on, three times; the ratio is of the medians.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -143,20 +143,25 @@ BENCHMARK(BM_BareBox2D)
     ->Arg(500)
     ->Arg(2000)
     ->Iterations(kFrames)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlatformPhysics)
     ->Arg(100)
     ->Arg(500)
     ->Arg(2000)
     ->Iterations(kFrames)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per iteration to print the ratios after the run.
+// Keeps each benchmark's median real time per iteration (of three runs: the machine is shared)
+// to print the ratios after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
         times[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
@@ -174,8 +179,9 @@ int main(int argc, char** argv) {
   auto& t = reporter.times;
   std::printf("\n");
   for (const char* n : {"100", "500", "2000"}) {
-    const std::string bare = std::string("BM_BareBox2D/") + n + "/iterations:300";
-    const std::string ours = std::string("BM_PlatformPhysics/") + n + "/iterations:300";
+    const std::string bare = std::string("BM_BareBox2D/") + n + "/iterations:300/repeats:3_median";
+    const std::string ours =
+        std::string("BM_PlatformPhysics/") + n + "/iterations:300/repeats:3_median";
     if (t.count(bare) && t.count(ours) && t[bare] > 0)
       std::printf("platform / bare Box2D step, %5s bodies: %.3f\n", n, t[ours] / t[bare]);
   }

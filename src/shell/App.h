@@ -10,7 +10,6 @@
 #include "platform/core/Loop.h"
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/device/Settings.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/dialogs/Popups.h"
 #include "platform/display/Sprite.h"
@@ -30,6 +29,7 @@
 #include "platform/store/BoxStore.h"
 #include "services/AdNetworks.h"
 #include "shell/AppManager.h"
+#include "shell/AppSettings.h"
 #include "shell/Globals.h"
 #include "shell/config.h"
 
@@ -43,7 +43,7 @@ class ScreenSimulatorGame;
 
 struct AppOptions {
   DeviceProfile profile;
-  Settings settings;
+  AppSettings settings;
   std::string dataDir;
   std::string resourceDir;  // holds ui/ and exitButton.png
   bool virtualClock = true;
@@ -89,7 +89,7 @@ class App {
   std::unique_ptr<Push> mGameThrive;
   std::unique_ptr<Analytics> mFlurry;
   const DeviceProfile& profile() const { return options.profile; }
-  const Settings& settings() const { return options.settings; }
+  const AppSettings& settings() const { return options.settings; }
   bool isAndroid() const { return options.profile.isAndroid(); }
 
   // --- the app ---
