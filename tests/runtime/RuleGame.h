@@ -419,7 +419,13 @@ struct RuleGame : ::testing::Test {
   }
   Value valueOf(const std::string& name) { return variable(name).get_variable(); }
   // Steps the loop (timers, then the rest of the frame) for ms of virtual time.
-  void advance(double ms) { loop->runFor(ms); }
+  void advance(double ms) {
+    const double until = loop->nowMs() + ms;
+    while (loop->nowMs() < until - 1e-9) {
+      loop->step();
+      stage.update(loop->nowMs());
+    }
+  }
 };
 
 }  // namespace vs::testing
