@@ -37,6 +37,7 @@
 #include "runtime/ExpressionValues.h"
 #include "runtime/GameObject.h"
 #include "runtime/RuleTimers.h"
+#include "runtime/TreeDepth.h"
 
 namespace vs {
 
@@ -58,8 +59,9 @@ struct SoundServices;
 
 // Nested rule runs that set each other off (through spawning, removal, a screen change).
 inline constexpr int kMaxRuleChain = 32;
-// Nested rule and expression nodes of all running trees together.
-inline constexpr int kMaxRuleLevels = 4096;
+// Nested rule and expression nodes of all running trees together: room for two trees of the
+// deepest kind the reader keeps.
+inline constexpr int kMaxRuleLevels = 2 * kMaxTreeDepth;
 // Passes of one "Repeat X Times".
 inline constexpr double kMaxRepeatPasses = 100000;
 // A timer's delay (about 24 days).

@@ -29,7 +29,7 @@ class Expressions : public RuleGame {
     const ZoScreenECA* child = recordOf(held->get_children()[i]);
     const ZoScreenMath* e = child->get_leftSide().get();
     if (!e) return kNil;
-    return engine->evaluate(*e, ctx);
+    return e->execute(*engine, ctx);
   }
 };
 

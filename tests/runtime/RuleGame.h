@@ -328,7 +328,7 @@ struct RuleGame : ::testing::Test {
     objectServices.builtIns = [this] { return builtIns; };
     objectServices.currentScreen = [this] { return screen(); };
     objectServices.execute = [this](const ZoScreenECA& node, const RuleContext& ctx) {
-      engine->execute(node, ctx);
+      node.execute(*engine, ctx);
     };
     loadScreen(screenAt(first));
   }
@@ -400,7 +400,9 @@ struct RuleGame : ::testing::Test {
       const ZoScreenECA* rule = recordOf(now->eventList(list)[i]);
       if (!rule) continue;
       const std::size_t m = rule->get_children().size();
-      for (std::size_t j = 0; j < m; ++j) engine->execute(*recordOf(rule->get_children()[j]), ctx);
+      for (std::size_t j = 0; j < m; ++j)
+        if (const ZoScreenECA* child = recordOf(rule->get_children()[j]))
+          child->execute(*engine, ctx);
     }
   }
   void frame() { fire(ZoEventList::gameUpdateEventList); }
