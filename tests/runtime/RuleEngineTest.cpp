@@ -534,7 +534,8 @@ TEST_F(Rules, RulesThatSetThemselvesOffStopAtABoundWithOneLine) {
     SCOPED_TRACE(c.name);
     project.reset();
     log.clearCaptured();
-    play(screenXml("Main", c.rules + event("Press", "Screen Press", destroy("Ball"))));
+    play(screenXml("Main", c.rules + event("Press", "Screen Press", destroy("Ball")) +
+                               event("Release", "Screen Release", addOne("score"))));
     pressScreen();
     EXPECT_EQ(valueOf("count"), Value(c.wantCount));
     std::size_t lines = 0;
@@ -543,8 +544,8 @@ TEST_F(Rules, RulesThatSetThemselvesOffStopAtABoundWithOneLine) {
         ++lines;
     EXPECT_EQ(lines, c.wantLines);
     // The game goes on.
-    project.get_variableList().find("score")->get()->set_variable(0.0);
-    engine->execute(*recordOf(*screen()->get_screenECAList().find("Press")), {});
+    fire(ZoEventList::gameScreenFingerReleasedEventList);
+    EXPECT_EQ(valueOf("score"), Value(1.0));
     stopGame();
     objects.clear();
   }
