@@ -74,12 +74,34 @@ void appendText(std::string& out, const Value& v) {
 
 }  // namespace
 
+namespace {
+
+Value arithmetic(MathOperator op, double a, double b) {
+  switch (op) {
+    case MathOperator::Add:
+      return a + b;
+    case MathOperator::Subtract:
+      return a - b;
+    case MathOperator::Multiply:
+      return a * b;
+    case MathOperator::Divide:
+      return a / b;
+    case MathOperator::Modulo:
+      if (b == 0) return std::nan("");
+      return a - std::floor(a / b) * b;
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
 Value applyMathOperator(MathOperator op, const Value& left, const Value& right) {
+  // Two numbers, the common case, for every operator alike.
+  if (const double* a = asNumber(left))
+    if (const double* b = asNumber(right)) return arithmetic(op, *a, *b);
   if (isNil(left) || isNil(right)) return {};
   if (op == MathOperator::Add) {
-    const double* a = asNumber(left);
-    const double* b = asNumber(right);
-    if (a && b) return *a + *b;
     if (!asText(left) && !asText(right)) return {};
     std::string joined;
     appendText(joined, left);
@@ -90,19 +112,7 @@ Value applyMathOperator(MathOperator op, const Value& left, const Value& right) 
   const auto a = numberOfValue(left);
   const auto b = numberOfValue(right);
   if (!a || !b) return {};
-  switch (op) {
-    case MathOperator::Subtract:
-      return *a - *b;
-    case MathOperator::Multiply:
-      return *a * *b;
-    case MathOperator::Divide:
-      return *a / *b;
-    case MathOperator::Modulo:
-      if (*b == 0) return std::nan("");
-      return *a - std::floor(*a / *b) * *b;
-    default:
-      return {};
-  }
+  return arithmetic(op, *a, *b);
 }
 
 Value applyMathFunction(MathFunction fn, const Value& value) {

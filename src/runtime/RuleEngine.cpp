@@ -835,19 +835,13 @@ Value RuleEngine::eval(std::uint32_t index, const RuleContext& ctx) {
     case ExprKind::Random:
       return randomInRange(e.from, e.to, s_.random ? s_.random() : 0.0);
     case ExprKind::Base: {
-      if (!enter()) return {};
       // Both sides, left first, whatever the first gives: each may draw a random number.
       const Value left = value(e.left, ctx);
       const Value right = value(e.right, ctx);
-      --levels_;
       return applyMathOperator(e.op, left, right);
     }
-    case ExprKind::Function: {
-      if (!enter()) return {};
-      const Value x = value(e.left, ctx);
-      --levels_;
-      return applyMathFunction(e.fn, x);
-    }
+    case ExprKind::Function:
+      return applyMathFunction(e.fn, value(e.left, ctx));
     case ExprKind::Property: {
       const DisplayObjectPtr obj = target(e.object, ctx);
       // A removed object has no properties to give.

@@ -12,9 +12,10 @@
 // - Nothing is reported to the caller and the game goes on: a missing name, side, object or
 //   value makes an action do nothing and a condition run neither branch.
 // - Chains of rules that set each other off again (a "Game Init" that changes to its own
-//   screen, spawn rules that spawn) stop at kMaxRuleChain nested runs, and trees at
-//   kMaxRuleLevels nested nodes in all, with one console line per chain; the rest of that
-//   chain is left out.
+//   screen, spawn rules that spawn) stop at kMaxRuleChain nested runs, or at kMaxRuleLevels
+//   nested rule nodes in all, with one console line per chain; the rest of that chain is left
+//   out. An expression tree is as deep as the reader keeps it (kMaxTreeDepth) and never sets
+//   off a rule, so its walk needs no count of its own.
 // - The rule timers belong to the game (timers()): each is in the timer list of its rule's
 //   screen, and all of them go when the game stops (stop()) or the engine goes.
 // - Numbers that a rule gives a game object's position, scale, rotation, alpha, direction or
@@ -59,8 +60,8 @@ struct SoundServices;
 
 // Nested rule runs that set each other off (through spawning, removal, a screen change).
 inline constexpr int kMaxRuleChain = 32;
-// Nested rule and expression nodes of all running trees together: room for two trees of the
-// deepest kind the reader keeps.
+// Nested rule nodes of all running trees together: room for two trees of the deepest kind the
+// reader keeps.
 inline constexpr int kMaxRuleLevels = 2 * kMaxTreeDepth;
 // Passes of one "Repeat X Times".
 inline constexpr double kMaxRepeatPasses = 100000;
