@@ -427,6 +427,31 @@ TEST_F(Rules, LeavingTheScreenOrTheGameCancelsItsTimers) {
   EXPECT_EQ(valueOf("score"), Value(score));
 }
 
+TEST_F(Rules, ATickThatChangesTheScreenCancelsItsOwnTimerAndFinishes) {
+  play(screenXml("Main", press(timer(200, "0", goToScreen("Other") + addOne("count")))) +
+       screenXml("Other", ""));
+  pressScreen();
+  advance(1000);
+  EXPECT_EQ(screensLoaded, (std::vector<std::string>{"Main", "Other"}));
+  EXPECT_EQ(valueOf("count"), Value(1.0));
+  EXPECT_EQ(engine->timers().running(), 0u);
+}
+
+TEST_F(Rules, TheGamesOtherTimersGoWhenItStops) {
+  // The collision timers of the game screen belong to no screen's list, but to the game.
+  play(screenXml("Main", ""));
+  int fired = 0;
+  engine->timers().start(RuleTimers::kNoScreen, 0, 1, [&fired](const TimerEvent&) { ++fired; });
+  engine->timers().start(RuleTimers::kNoScreen, 0, 1, [&fired](const TimerEvent&) { ++fired; });
+  engine->timers().cancelScreen(current);
+  advance(20);
+  EXPECT_EQ(fired, 2);
+  engine->timers().start(RuleTimers::kNoScreen, 0, 1, [&fired](const TimerEvent&) { ++fired; });
+  stopGame();
+  advance(20);
+  EXPECT_EQ(fired, 2);
+}
+
 TEST_F(Rules, TimerTicksRunWithTheContextOfTheirStart) {
   play(screenXml(
       "Main", press(timer(100, "2",
