@@ -279,7 +279,9 @@ void RuleEngine::load() {
   ruleOf_.clear();
   exprOf_.clear();
   screenOf_.clear();
+  data_.reset();
   if (!s_.project) return;
+  data_ = s_.project->data();
   std::uint32_t i = 0;
   for (const auto& entry : s_.project->get_screenList()) screenOf_.emplace(entry.first, i++);
   for (const auto& entry : s_.project->get_screenList()) {
@@ -531,7 +533,12 @@ bool RuleEngine::enter() {
   return false;
 }
 
+void RuleEngine::follow() {
+  if (chain_ == 0 && s_.project && s_.project->data() != data_) load();
+}
+
 void RuleEngine::execute(const ZoScreenECA& node, const RuleContext& context) {
+  follow();
   const std::uint32_t index = readRule(node);
   if (chain_ == 0) chainCut_ = false;
   ++chain_;
@@ -540,6 +547,7 @@ void RuleEngine::execute(const ZoScreenECA& node, const RuleContext& context) {
 }
 
 Value RuleEngine::evaluate(const ZoScreenMath& node, const RuleContext& context) {
+  follow();
   const std::uint32_t index = readExpr(&node);
   if (chain_ == 0) chainCut_ = false;
   ++chain_;

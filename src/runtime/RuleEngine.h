@@ -8,7 +8,9 @@
 //   (variables, screens, game objects, sounds, properties, operators, functions, built-in
 //   values, event values) into direct references; running and evaluating do no name lookup
 //   but for per-object variables, which only exist by name. A node that load() did not see
-//   is read the first time it runs.
+//   is read the first time it runs. A project read anew (another game) is loaded again on
+//   its first run: the engine keeps the data it read, so no node of it is ever confused with
+//   a node of the next.
 // - Nothing is reported to the caller and the game goes on: a missing name, side, object or
 //   value makes an action do nothing and a condition run neither branch.
 // - Chains of rules that set each other off again (a "Game Init" that changes to its own
@@ -29,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -199,8 +202,12 @@ class RuleEngine {
   void setProperty(const Rule& rule, DisplayObject& obj, const Value& v);
   // Counts a nested node; false (with the chain's one console line) past the bound.
   bool enter();
+  // Loads again when the project has been read anew since.
+  void follow();
 
   RuleServices s_;
+  // The project data read by load(): held so that its nodes, the keys below, stay unique.
+  std::shared_ptr<const void> data_;
   std::unique_ptr<RuleTimers> timers_;
   // Deques: nodes read while others run must not move them.
   std::deque<Rule> rules_;

@@ -54,6 +54,29 @@ class Rules : public RuleGame {
   }
 };
 
+TEST_F(Rules, AProjectReadAnewIsLoadedOnItsFirstRun) {
+  play(screenXml("Main", press(setVar("score", num(1)))));
+  pressScreen();
+  EXPECT_EQ(valueOf("score"), Value(1.0));
+  // Another game in the same project model, with the same engine.
+  const std::string path = dir / "second.xml";
+  test::writeBytes(path, projectXml(screenXml("Second", press(setVar("score", num(7)) +
+                                                              timer(100, "0", addOne("count")))),
+                                    "Second"));
+  ASSERT_TRUE(loadProjectFile(path, project, log));
+  const ZoScreenECA* rule =
+      recordOf(*recordOf(project.get_screenList().at(0).second)->get_screenECAList().find("Press"));
+  ASSERT_TRUE(rule);
+  for (const auto& child : rule->get_children()) child->execute(*engine, {});
+  EXPECT_EQ(valueOf("score"), Value(7.0));
+  // Its timer is in the list of its own screen, the first of the new project.
+  advance(150);
+  EXPECT_EQ(valueOf("count"), Value(1.0));
+  engine->timers().cancelScreen(0);
+  advance(500);
+  EXPECT_EQ(valueOf("count"), Value(1.0));
+}
+
 TEST_F(Rules, ConditionsRunThenElseOrNeither) {
   // Each case sets score to 1 in its then branch and 2 in its else branch.
   struct Case {
