@@ -1,7 +1,8 @@
 #include "runtime/GameManager.h"
 
-#include <fstream>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
@@ -161,8 +162,8 @@ void GameManager::prepare() {
   s.frames = &a.loop->frameEvents();
   s.timers = &a.loop->timers();
   s.gameHolder = a.g.mGameHolder;
-  s.globals = ScreenGlobals{&a.g.mStartingXPos, &a.g.mStartingYPos, &a.g.mDeltaTime,
-                            &a.g.mGameTime, &a.g.mCurrentTime};
+  s.globals = ScreenGlobals{&a.g.mStartingXPos, &a.g.mStartingYPos, &a.g.mDeltaTime, &a.g.mGameTime,
+                            &a.g.mCurrentTime};
   s.millis = [&a] { return a.loop->nowMs(); };
   GameRules* rules = rules_.get();
   s.execute = [rules](const ZoScreenECA& rule, const RuleContext& ctx) {
@@ -196,10 +197,8 @@ void GameManager::start() {
   checkOrientation();
   // 9. The first screen waits for the device to be held right, even when it already is.
   if (startingGameTimer) a.loop->timers().cancel(*startingGameTimer);
-  startingGameTimer =
-      a.loop->timers().performWithDelay(1000, [](const TimerEvent&) {
-        app().mGameManager->onStartingGameTimer();
-      }, 0);
+  startingGameTimer = a.loop->timers().performWithDelay(
+      1000, [](const TimerEvent&) { app().mGameManager->onStartingGameTimer(); }, 0);
 }
 
 void GameManager::onStartingGameTimer() {
@@ -210,7 +209,8 @@ void GameManager::onStartingGameTimer() {
   if (startingGameTimer) a.loop->timers().cancel(*startingGameTimer);
   startingGameTimer.reset();
   if (!screens_ || !playing_) return;
-  const auto* initial = a.g.mProject.get_screenList().find(textOf(a.g.mProject.get_initialScreenName()));
+  const auto* initial =
+      a.g.mProject.get_screenList().find(textOf(a.g.mProject.get_initialScreenName()));
   if (!initial || !recordOf(*initial)) {
     // The launch checks this; a project changed since cannot load a screen that is not there.
     a.log.print("WARNING: the initial screen is missing; leaving the game");

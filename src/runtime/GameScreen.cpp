@@ -58,8 +58,7 @@ bool hasEvent(const ZoScreen& screen, std::initializer_list<const char*> subType
 }  // namespace
 
 GameScreens::GameScreens(ScreenServices services) : s_(std::move(services)) {
-  double* own[5] = {&ownValues_[0], &ownValues_[1], &ownValues_[2], &ownValues_[3],
-                    &ownValues_[4]};
+  double* own[5] = {&ownValues_[0], &ownValues_[1], &ownValues_[2], &ownValues_[3], &ownValues_[4]};
   ScreenGlobals& g = s_.globals;
   if (!g.mStartingXPos) g.mStartingXPos = own[0];
   if (!g.mStartingYPos) g.mStartingYPos = own[1];
@@ -273,8 +272,8 @@ void GameScreens::loadScreen(const LoadOptions& options) {
     });
   if (input && hasEvent(rec, {"Accelerometer"})) {
     input->setAccelerometerInterval(30);
-    screen->accelerometer =
-        input->addAccelerometerListener([this](const AccelerometerEvent& e) { onAccelerometer(e); });
+    screen->accelerometer = input->addAccelerometerListener(
+        [this](const AccelerometerEvent& e) { onAccelerometer(e); });
   }
   // 16.
   *s_.globals.mGameTime = 0;
@@ -452,8 +451,7 @@ void GameScreens::followCamera(Screen& screen) {
   for (std::size_t i = 0; i < screen.objects.size(); ++i)
     if (screen.objects[i] && screen.objects[i]->spec().screenElementName == target)
       followed = screen.objects[i].get();
-  if (!followed || followed->spec().creationType != "Located" || !followed->get_movieClip())
-    return;
+  if (!followed || followed->spec().creationType != "Located" || !followed->get_movieClip()) return;
   const DisplayObject& p = *followed->get_movieClip();
   Stage* stage = s_.objects.stage;
   const double w = stage ? stage->contentWidth() : 0, h = stage ? stage->contentHeight() : 0;

@@ -83,8 +83,7 @@ void ScreenSimulatorGame::screenIn(const ScreenParams& params) {
   const auto* initial =
       a.g.mProject.get_screenList().find(textOf(a.g.mProject.get_initialScreenName()));
   if (!initial || !recordOf(*initial))
-    return fail("the project has no screen '" + textOf(a.g.mProject.get_initialScreenName()) +
-                    "'",
+    return fail("the project has no screen '" + textOf(a.g.mProject.get_initialScreenName()) + "'",
                 launch->returnTo);
   // 7.
   a.random.seed(static_cast<std::uint64_t>(std::time(nullptr)));
