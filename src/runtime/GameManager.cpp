@@ -14,9 +14,8 @@
 #include "shell/Overlays.h"
 #include "shell/helperFunctions.h"
 
-#if __has_include("runtime/RuleEngine.h")
+#ifdef VS_HAVE_RULE_ENGINE
 #include "runtime/RuleEngine.h"
-#define VS_HAVE_RULE_ENGINE 1
 #endif
 
 namespace vs {
