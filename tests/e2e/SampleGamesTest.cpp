@@ -28,13 +28,13 @@ std::string readText(const std::string& path) {
 }
 
 // Where `actual` differs from the subset `expected` ("" when it holds it).
-std::string mismatch(const nlohmann::json& expected, const nlohmann::json& actual,
-                     const std::string& at) {
+std::string subsetMismatch(const nlohmann::json& expected, const nlohmann::json& actual,
+                           const std::string& at) {
   if (expected.is_object()) {
     if (!actual.is_object()) return at + ": not an object";
     for (const auto& [key, value] : expected.items()) {
       if (!actual.contains(key)) return at + "." + key + ": missing";
-      if (auto m = mismatch(value, actual[key], at + "." + key); !m.empty()) return m;
+      if (auto m = subsetMismatch(value, actual[key], at + "." + key); !m.empty()) return m;
     }
     return "";
   }
@@ -42,7 +42,8 @@ std::string mismatch(const nlohmann::json& expected, const nlohmann::json& actua
     if (!actual.is_array() || actual.size() != expected.size())
       return at + ": " + actual.dump() + " is not like " + expected.dump();
     for (std::size_t i = 0; i < expected.size(); ++i)
-      if (auto m = mismatch(expected[i], actual[i], at + "[" + std::to_string(i) + "]"); !m.empty())
+      if (auto m = subsetMismatch(expected[i], actual[i], at + "[" + std::to_string(i) + "]");
+          !m.empty())
         return m;
     return "";
   }
@@ -98,7 +99,7 @@ TEST_P(SampleGames, PlayThroughToTheirEndState) {
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.states.size(), expected.size() + (ios ? 1 : 0)) << r.err;
   for (std::size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(mismatch(expected[i], r.states[i], "state " + std::to_string(i + 1)), "");
+    EXPECT_EQ(subsetMismatch(expected[i], r.states[i], "state " + std::to_string(i + 1)), "");
   if (!ios) return;
 
   // Leaving by the exit button: 103 units square, flush right, its top 100 below the top.
@@ -115,9 +116,35 @@ TEST_P(SampleGames, PlayThroughToTheirEndState) {
   EXPECT_EQ(last["info"]["numberOfExits"], 1);
 }
 
+// The launch step and the game's state line need no rules: the bounce game's title screen.
+TEST(SampleGameLaunch, ShowsTheFirstScreenOnBothPlatforms) {
+  const auto expected =
+      nlohmann::json::parse(readText(kSource + "/examples/bounce.expected.json"))[0];
+  for (const char* platform : {"Android", "iPhone OS"}) {
+    SCOPED_TRACE(platform);
+    test::ScratchDir dir;
+    GameRun r = play(dir,
+                     "state\nlaunch " + kSource +
+                         "/examples/games/bounce\nstate\nwait 900\nstate\nwait 200\nstate\n",
+                     platform);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 4u);
+    EXPECT_EQ(r.states[0]["game"], nullptr);            // before any launch
+    EXPECT_EQ(r.states[1]["game"]["screen"], nullptr);  // waiting for the first tick
+    EXPECT_EQ(r.states[2]["game"]["screen"], nullptr);
+    EXPECT_EQ(subsetMismatch(expected, r.states[3], "title"), "");
+    EXPECT_EQ(r.states[3]["info"]["numberOfGamePlaysFromMyGames"], 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, SampleGames,
                          ::testing::Combine(::testing::Values("bounce", "glide", "catch"),
-                                            ::testing::Values("Android", "iPhone OS")));
+                                            ::testing::Values("Android", "iPhone OS")),
+                         [](const ::testing::TestParamInfo<Param>& p) {
+                           const std::string platform = std::get<1>(p.param);
+                           return std::string(std::get<0>(p.param)) + "_" +
+                                  (platform == "Android" ? "Android" : "iOS");
+                         });
 
 }  // namespace
 }  // namespace vs

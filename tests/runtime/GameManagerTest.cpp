@@ -239,12 +239,13 @@ TEST_P(GameManagerTest, TheExitButtonLeavesOnATapAndFollowsTheFingerOnceDragged)
 
 TEST_P(GameManagerTest, EveryTenthExitAsksForARatingWhileTheAppIsUnrated) {
   const std::string folder = game("Walk", projectXml(false));
-  for (int exit = 1; exit <= 21; ++exit) {
-    if (exit == 21) a->g.mRateVisited = true;
+  // More launches than the pool has slots; rated from the 31st exit on.
+  for (int exit = 1; exit <= 33; ++exit) {
+    if (exit == 31) a->g.mRateVisited = true;
     ASSERT_TRUE(launch(folder));
     waitForScreen();
     gm().leaveGame();
-    const bool prompt = exit % 10 == 0 && exit != 21;
+    const bool prompt = exit % 10 == 0 && exit <= 30;
     EXPECT_EQ(a->alerts->open() != nullptr, prompt) << exit;
     if (a->alerts->open()) {
       EXPECT_EQ(a->alerts->open()->title, "You're becoming a Vorstel Master");
@@ -253,8 +254,8 @@ TEST_P(GameManagerTest, EveryTenthExitAsksForARatingWhileTheAppIsUnrated) {
     // The pool never runs out: the one sound takes slot 1 every time.
     EXPECT_EQ(a->gameSounds.find("beep.wav")->sound().channel, std::optional<int>(1));
   }
-  EXPECT_DOUBLE_EQ(a->g.mNumberOfExits, 21);
-  EXPECT_DOUBLE_EQ(a->g.mNumberOfGamePlaysFromMyGames, 21);
+  EXPECT_DOUBLE_EQ(a->g.mNumberOfExits, 33);
+  EXPECT_DOUBLE_EQ(a->g.mNumberOfGamePlaysFromMyGames, 33);
 }
 
 TEST_P(GameManagerTest, ALandscapeGameWaitsUntilTurnedAndLeavingDuringTheWaitLoadsNothing) {
