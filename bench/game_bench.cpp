@@ -162,11 +162,6 @@ void BM_GameFrame(benchmark::State& state) {
     if (draw) renderer.render();
   }
   state.counters["bodies"] = n;
-#ifdef VS_HAVE_RULE_ENGINE
-  state.counters["ruleEngine"] = 1;
-#else
-  state.counters["ruleEngine"] = 0;
-#endif
 }
 
 void BM_GameStartUp(benchmark::State& state) {

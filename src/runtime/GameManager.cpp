@@ -7,16 +7,13 @@
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
 #include "runtime/ModelAccess.h"
+#include "runtime/RuleEngine.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "runtime/ValueText.h"
 #include "runtime/ZoProject.h"
 #include "shell/App.h"
 #include "shell/Overlays.h"
 #include "shell/helperFunctions.h"
-
-#ifdef VS_HAVE_RULE_ENGINE
-#include "runtime/RuleEngine.h"
-#endif
 
 namespace vs {
 
@@ -41,7 +38,7 @@ void logMemoryInUse() {
 
 namespace {
 
-// Runs no rule: the game plays its objects, physics and camera without them.
+// Runs no rule (what a game gets when the rules it was handed are none).
 class NoRules : public GameRules {
  public:
   void execute(const ZoScreenECA&, const RuleContext&) override {}
@@ -49,7 +46,7 @@ class NoRules : public GameRules {
   void stop() override {}
 };
 
-#ifdef VS_HAVE_RULE_ENGINE
+// The rule engine of the project in mProject.
 class EngineRules : public GameRules {
  public:
   explicit EngineRules(GameManager& manager) : manager_(manager) {}
@@ -95,7 +92,6 @@ class EngineRules : public GameRules {
   BuiltInState builtIns_;
   std::unique_ptr<RuleEngine> engine_;
 };
-#endif
 
 }  // namespace
 
@@ -108,12 +104,7 @@ ScreenModule* screenModuleNamed(const std::string& name) {
 
 GameManager::GameManager() {
   makeRules = [this]() -> std::unique_ptr<GameRules> {
-#ifdef VS_HAVE_RULE_ENGINE
     return std::make_unique<EngineRules>(*this);
-#else
-    (void)this;
-    return std::make_unique<NoRules>();
-#endif
   };
 }
 

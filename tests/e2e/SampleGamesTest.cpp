@@ -80,9 +80,6 @@ using Param = std::tuple<const char*, const char*>;  // game, platform
 class SampleGames : public ::testing::TestWithParam<Param> {};
 
 TEST_P(SampleGames, PlayThroughToTheirEndState) {
-#ifndef VS_HAVE_RULE_ENGINE
-  GTEST_SKIP() << "the sample games play by their rules: they need the rule engine";
-#endif
   const auto [game, platform] = GetParam();
   test::ScratchDir dir;
   std::string script = readText(kSource + "/examples/" + game + ".script");
