@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "browsers/ScreenGames.h"
@@ -228,8 +229,15 @@ TEST_P(GameManagerTest, TheExitButtonLeavesOnATapAndFollowsTheFingerOnceDragged)
   EXPECT_DOUBLE_EQ(button->x(), x - 40);
   a->input->touch("ended", 7, x - 40, y + 10);
   EXPECT_TRUE(gm().isPlaying());
-  // Squared travel of exactly 500 is still a tap.
+  // A touch that began elsewhere and ends on the button is no tap of it.
   const double bx = button->x(), by = button->y();
+  a->input->touch("began", 9, bx, by);
+  a->input->touch("cancelled", 9, bx, by);
+  a->input->touch("began", 10, 100, 900);
+  a->input->touch("moved", 10, bx, by);
+  a->input->touch("ended", 10, bx, by);
+  EXPECT_TRUE(gm().isPlaying());
+  // Squared travel of exactly 500 is still a tap.
   a->input->touch("began", 8, bx, by);
   a->input->touch("moved", 8, bx + 20, by + 10);
   a->input->touch("ended", 8, bx + 20, by + 10);
@@ -296,6 +304,24 @@ TEST_P(GameManagerTest, AShowcaseLaunchReadsTheFileListOfTheTemporaryFolder) {
   EXPECT_EQ(gm().returnTo, a->mScreenGames.get());
   waitForScreen();
   EXPECT_EQ(a->g.mExitButton->field("returnTo"), Value(std::string("Games")));
+  gm().leaveGame();
+  EXPECT_EQ(a->g.mCurrentScreenName, "Games");
+}
+
+TEST_P(GameManagerTest, ATrendingGameLaunchesFromItsFolderInTheTemporaryDirectory) {
+  const std::string tmp = a->files->directory(BaseDir::Temporary);
+  const std::string src = game("Walk", projectXml(false));
+  a->g.mDownloadedFileList.clear();
+  for (const char* f : {"files.xml", "walk.xml", "beep.wav", "box.png"}) {
+    std::filesystem::create_directories(tmp + "/TrendingGames/Walk");
+    std::filesystem::copy_file(src + "/" + f, tmp + "/TrendingGames/Walk/" + f);
+    a->g.mDownloadedFileList[f] = DownloadedFile{std::string("TrendingGames/Walk/") + f, tmp};
+  }
+  a->mAppManager->changeScreen(*a->mScreenGames, *a->mScreenSimulatorGame,
+                               ScreenParams{"TrendingGames/Walk/", "ScreenGamesTrendingGames"});
+  waitForScreen();
+  EXPECT_EQ(state()["screen"], "Start");
+  EXPECT_DOUBLE_EQ(a->g.mNumberOfGamePlaysFromShowcase, 1);
   gm().leaveGame();
   EXPECT_EQ(a->g.mCurrentScreenName, "Games");
 }
