@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "MedianReporter.h"
 #include "platform/core/Log.h"
 #include "platform/display/Shapes.h"
 #include "runtime/ModelAccess.h"
@@ -191,25 +192,12 @@ VS_PAIR(PropertyCompare)
 VS_PAIR(TextJoin)
 VS_PAIR(ConditionWithAction)
 
-// Keeps each benchmark's median time per iteration (of three runs: the machine is shared) to
-// print the ratios after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   auto& t = reporter.times;
