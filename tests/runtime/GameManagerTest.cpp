@@ -361,6 +361,10 @@ TEST_P(GameManagerTest, ABadLaunchGetsAConsoleLineAndReturnsToTheBrowserItCameFr
   const Case cases[] = {
       {"manifest not XML", "<files", projectXml(false), "no manifest"},
       {"no project file named", "<files/>", projectXml(false), "names no project file"},
+      // My Games reads the root only, not the showcase's file list.
+      {"named on the file list only",
+       "<files><gameInfo/><fileList projectFileName=\"walk.xml\"/></files>", projectXml(false),
+       "names no project file"},
       {"a project file outside the folder", "<files projectFileName=\"../walk.xml\"/>",
        projectXml(false), "names no project file"},
       {"the project file missing", "<files projectFileName=\"gone.xml\"/>", projectXml(false),
@@ -381,6 +385,12 @@ TEST_P(GameManagerTest, ABadLaunchGetsAConsoleLineAndReturnsToTheBrowserItCameFr
     EXPECT_FALSE(a->g.mExitButton);
     EXPECT_DOUBLE_EQ(a->g.mNumberOfExits, 0);
   }
+  // The showcase reads the second child only, not the root.
+  a->log.clearCaptured();
+  ASSERT_TRUE(
+      launch(game("Root", projectXml(false), "<files projectFileName=\"walk.xml\"/>"), "showcase"));
+  EXPECT_TRUE(a->log.contains("names no project file"));
+  EXPECT_EQ(a->g.mCurrentScreenName, "Games");
   // A missing manifest, and a launch from nowhere known.
   std::istringstream missing(dir / "src/none");
   EXPECT_FALSE(runLaunchStep(*a, missing));

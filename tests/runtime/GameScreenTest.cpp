@@ -75,6 +75,7 @@ struct GameScreensTest : ::testing::Test {
   test::ScratchDir dir;
   GroupPtr gameHolder = stage.newGroup();
   std::vector<std::string> ran;
+  std::vector<DisplayObjectPtr> related;  // each run child's related object
   std::vector<std::size_t> clearedTimerLists;
   std::unique_ptr<GameScreens> gs;
   std::optional<double> millis;  // the platform timer, when a test sets it
@@ -117,6 +118,7 @@ struct GameScreensTest : ::testing::Test {
         return;
       }
       ran.push_back(name + "@" + (ctx.related ? ctx.related->name() : std::string("none")));
+      related.push_back(ctx.related);
     };
     s.clearTimerList = [this](std::size_t i) { clearedTimerLists.push_back(i); };
     s.exitButton = [this](const LoadOptions&) { ++exitButtons; };
@@ -360,6 +362,27 @@ TEST_F(GameScreensTest, ACollisionRunsFromATimerWithTheRulesObjectFirstWhichever
   gs->onCollision(e);
   loop->step();
   EXPECT_EQ(ran, V{"hit@A_ZoScreenSprite"});
+  EXPECT_EQ(gs->pendingCollisionTimers(), 0u);
+}
+
+TEST_F(GameScreensTest, ACollisionOfTwoInstancesOfOneElementRunsOnceWithTheFirstAsRelated) {
+  build(project(screen("One", box("S", "0", 100, 100, "creationType=\"Spawned\""),
+                       rule("C", "Game Obj Collided", {"hit"},
+                            "headGameObjectName=\"S\" headGameObjectScreenType=\"Sprite\" "
+                            "headCollidedGameObjectName=\"S\" "
+                            "headCollidedGameObjectScreenType=\"Sprite\""))));
+  load();
+  GameObject& s = *gs->gameObject(0, 0);
+  auto first = s.addto_movieClipList();
+  auto second = s.addto_movieClipList();
+  ASSERT_TRUE(first && second);
+  ran.clear();
+  related.clear();
+  gs->onCollision(CollisionEvent{"collision", "began", first, second});
+  loop->step();
+  EXPECT_EQ(ran, V{"hit@S_ZoScreenSprite"});
+  ASSERT_EQ(related.size(), 1u);
+  EXPECT_EQ(related[0], first);
 }
 
 TEST_F(GameScreensTest, AReleaseFiresItsRulesThenTheSlideOfItsDirection) {
