@@ -321,6 +321,12 @@ void GameScreens::changeScreen(const ZoScreen& screen, const std::function<void(
          (currentScreen() ? textOf(currentScreen()->get_screenName()) : std::string()) + "'");
     return;
   }
+  const bool ours = std::any_of(screens_.begin(), screens_.end(),
+                                [&](const auto& s) { return s->record == &screen; });
+  if (!ours) {
+    note("WARNING: screen '" + textOf(screen.get_screenName()) + "' is no screen of this game");
+    return;
+  }
   ++chain_;
   removeScreen();
   if (between) between();

@@ -16,7 +16,8 @@
 //   first keeps the bound's name.
 // - A load whose "Game Init" rules changed the screen ends there: the new screen is loaded and
 //   the left one registers nothing. Screen changes that set each other off stop after
-//   kMaxScreenChain nested changes, with one console line; the screen then shown stays.
+//   kMaxScreenChain nested changes, with one console line; the screen then shown stays. A
+//   change to a screen that is not one of this game's is refused the same way.
 // - After stop() nothing of the game runs: no listener, no pending collision timer, and
 //   loads and changes do nothing.
 #include <cstddef>

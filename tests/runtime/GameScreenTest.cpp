@@ -301,6 +301,12 @@ TEST_F(GameScreensTest, ScreenChangesThatSetEachOtherOffStopAndTheLeftLoadRegist
   const bool onOne = textOf(gs->currentScreen()->get_screenName()) == "One";
   EXPECT_EQ(ran.size(), onOne ? 1u : 0u);
 
+  // A screen of another project is refused; the one shown stays.
+  ZoScreen stranger;
+  gs->changeScreen(stranger);
+  EXPECT_TRUE(log.contains("is no screen of this game"));
+  EXPECT_TRUE(gs->isLoaded());
+
   // A change to itself tears it down and loads it again.
   gs->removeScreen();
   gs.reset();
