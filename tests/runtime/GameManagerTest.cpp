@@ -147,6 +147,7 @@ TEST_P(GameManagerTest, AMyGamesLaunchWaitsATickThenPlaysAndTheExitReturnsWithEv
   EXPECT_TRUE(a->log.contains("Game is starting!"));
   EXPECT_EQ(a->g.mDownloadedFileList.at("box.png").filename, "Walk/box.png");
   EXPECT_EQ(a->stage->statusBar(), StatusBar::Hidden);
+  EXPECT_DOUBLE_EQ(a->stage->backgroundColor().r + a->stage->backgroundColor().g, 0);
   EXPECT_TRUE(a->input->multitouch());
   // Held right already, yet the first screen waits for the first tick.
   a->loop->runFor(900);
