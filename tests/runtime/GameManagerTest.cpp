@@ -93,13 +93,15 @@ struct GameManagerTest : ::testing::TestWithParam<const char*> {
   test::ScratchDir dir;
   std::unique_ptr<App> a;
   std::vector<std::string> ran;
+  bool realRules = false;  // the app's rule engine instead of the recording runner
 
   void SetUp() override { start(GetParam()); }
   void start(const std::string& platform) {
     a.reset();
     a = std::make_unique<App>(test::testOptions(dir / "data", platform));
     a->boot();
-    a->mGameManager->makeRules = [this] { return std::make_unique<RecordingRules>(ran); };
+    if (!realRules)
+      a->mGameManager->makeRules = [this] { return std::make_unique<RecordingRules>(ran); };
   }
   GameManager& gm() { return *a->mGameManager; }
   // A game folder on disk named `name`.
@@ -416,6 +418,26 @@ TEST_P(GameManagerTest, AScreenChangeAfterTheGameWasLeftIsDropped) {
   gm().changeScreen(*next);
   EXPECT_TRUE(a->log.contains("no game is playing; the screen change is dropped"));
   EXPECT_FALSE(gm().screens()->isLoaded());
+}
+
+TEST_P(GameManagerTest, TheRuleEnginesTimersGoWithTheLeftGame) {
+  // The catch sample: a rule timer drops a star every 700 ms, each collision a 0 ms timer.
+  realRules = true;
+  start(GetParam());
+  a->loop->runFor(3000);
+  const std::size_t before = a->loop->timers().size();
+  ASSERT_TRUE(launch(test::sourceDir() + "/examples/games/catch"));
+  waitForScreen();
+  a->loop->runFor(2500);
+  EXPECT_GT(a->loop->timers().size(), before);
+  const auto dropped = state()["variables"]["dropped"];
+  EXPECT_NE(dropped, "0");
+  gm().leaveGame();
+  EXPECT_LE(a->loop->timers().size(), before);
+  a->loop->runFor(3000);
+  EXPECT_LE(a->loop->timers().size(), before);
+  // No star fell after the game was left.
+  EXPECT_EQ((*a->g.mProject.get_variableList().find("dropped"))->text(), dropped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, GameManagerTest, ::testing::Values("Android", "iPhone OS"));
