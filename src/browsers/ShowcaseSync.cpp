@@ -4,7 +4,6 @@
 #include "browsers/BrowserUi.h"
 #include "browsers/ScreenGames.h"
 #include "browsers/ShowcaseManifest.h"
-#include "runtime/ScreenSimulatorGame.h"
 #include "runtime/ValueText.h"
 #include "shell/App.h"
 #include "shell/Overlays.h"
@@ -203,7 +202,7 @@ void ScreenGames::launch(Kind kind, const std::string& gameName, const char* lin
     a.mFlurry->logEvent("trendingSimulated-" + gameName);
     params = {"TrendingGames/" + gameName + "/", "ScreenGamesTrendingGames"};
   }
-  a.mAppManager->changeScreen(*this, *a.mScreenSimulatorGame, params);
+  a.mAppManager->launchGame(*this, params);
 }
 
 void ScreenGames::endSyncIdle() {

@@ -10,6 +10,9 @@ class AppManager {
   void changeScreen(ScreenModule& fromScreen, ScreenModule& toScreen,
                     const ScreenParams& params = {});
   void refreshScreen();
+  // changeScreen to the game screen (mScreenSimulatorGame), for the browsers, which sit beside
+  // the game screen and do not include it.
+  void launchGame(ScreenModule& fromScreen, const ScreenParams& params);
 };
 
 }  // namespace vs
