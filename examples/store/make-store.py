@@ -76,7 +76,8 @@ def icon(size, colours, shape):
 
 def project(name, shape):
     return f"""<?xml version="1.0" encoding="UTF-8"?>
-<Project name="{name}" initialScreenName="Main" width="640" height="960" gravityX="0"
+<Project name="{name}" initialScreenName="Main" width="640" height="960" isLandscape="false"
+         gravityX="0"
          gravityY="9.8">
   <SpriteList>
     <Sprite name="piece.png"/>
