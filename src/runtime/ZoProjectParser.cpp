@@ -134,7 +134,7 @@ OptTextView decodeOperator(OptTextView op) {
 }  // namespace
 
 // Reads one document into a project and its data. A friend of the node classes: it lays the
-// nodes out and links them by index.
+// nodes out and links them by their places.
 class ZoProjectReader {
  public:
   ZoProjectReader(ZoProject& project, ZoProjectData& data) : project_(project), data_(data) {}
@@ -216,18 +216,18 @@ class ZoProjectReader {
   void readIdRecords(Node list, ZoNamedList<Record>& into);
   std::shared_ptr<ZoScreenElement> readScreenElement(Node n);
 
-  // --- rules and expressions, laid out by value and linked by index ---
-  // A node still to read: its element, its place in the rule or expression list, its level.
+  // --- rules and expressions, laid out by value and linked by their places ---
+  // A node still to read: its element, its place in the rule or expression store, its level.
   struct Pending {
     Node node;
-    std::uint32_t index;
+    void* place;
     int depth;
     bool isRule;
   };
-  // Reads the whole tree of a top-level rule already placed at `index`.
-  void readRuleTree(Node top, std::uint32_t index);
-  void readRule(Node n, std::uint32_t index, int depth, std::vector<Pending>& next);
-  void readMath(Node n, std::uint32_t index, int depth, std::vector<Pending>& next);
+  // Reads the whole tree of a top-level rule already placed at `top`.
+  void readRuleTree(Node n, ZoScreenECA& top);
+  void readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pending>& next);
+  void readMath(Node n, ZoScreenMath& m, int depth, std::vector<Pending>& next);
   void readEventAttributes(Node n, ZoScreenECA& r);
   // Sets what the action reads and gives the number of expression children it reads.
   int readActionAttributes(Node n, ZoScreenECA& r);
@@ -236,49 +236,42 @@ class ZoProjectReader {
   template <typename MathNode>
   int readMathValue(Node n, MathNode& m, std::string_view kind);
 
-  std::uint32_t newRules(std::size_t count) {
-    const std::size_t first = data_.rules.size();
-    data_.rules.resize(first + count);
-    for (std::size_t i = first; i < data_.rules.size(); ++i) data_.rules[i].owner_ = &data_;
-    return static_cast<std::uint32_t>(first);
+  ZoScreenECA* newRules(std::size_t count) {
+    ZoScreenECA* first = data_.rules.add(count);
+    for (std::size_t i = 0; i < count; ++i) first[i].owner_ = &data_;
+    return first;
   }
-  std::uint32_t newMath() {
-    data_.maths.emplace_back().owner_ = &data_;
-    return static_cast<std::uint32_t>(data_.maths.size() - 1);
+  ZoScreenMath* newMath() {
+    ZoScreenMath* m = data_.maths.add(1);
+    m->owner_ = &data_;
+    return m;
   }
-  // Links the expression children at positions 1 to `count` (left, then right) of the node
-  // at `index`, which sits at `depth`. By index: a new expression may move the node.
-  void sides(Node n, bool ofRule, std::uint32_t index, int count, int depth,
-             std::vector<Pending>& next) {
+  // Links the expression children at positions 1 to `count` (left, then right) of `node`,
+  // which sits at `depth`.
+  template <typename Owner>
+  void sides(Node n, Owner& node, int count, int depth, std::vector<Pending>& next) {
     for (int i = 0; i < count; ++i) {
       Node c = elementAt(n, static_cast<std::size_t>(i) + 1);
       if (isNull(c) || tooDeep(depth + 1)) continue;
-      const std::uint32_t m = newMath();
-      if (ofRule) {
-        ZoScreenECA& r = data_.rules[index];
-        (i == 0 ? r.leftSide_ : r.rightSide_) = m;
-      } else {
-        ZoScreenMath& e = data_.maths[index];
-        (i == 0 ? e.leftSide_ : e.rightSide_) = m;
-      }
+      ZoScreenMath* m = newMath();
+      (i == 0 ? node.leftSide_ : node.rightSide_) = m;
       next.push_back({c, m, depth + 1, false});
     }
   }
-  // Places the rule children of the rule at `index` side by side: `elements` are the child
-  // elements in document order, `elseBranch` says which list they fill.
-  void ruleChildren(const std::vector<Node>& elements, std::uint32_t index, bool elseBranch,
-                    int depth, std::vector<Pending>& next) {
+  // Places the rule children of `r` side by side: `elements` are the child elements in
+  // document order, `elseBranch` says which list they fill.
+  void ruleChildren(const std::vector<Node>& elements, ZoScreenECA& r, bool elseBranch, int depth,
+                    std::vector<Pending>& next) {
     if (elements.empty()) return;
     if (depth + 1 > kMaxRuleDepth) {
       notes_.cutNodes += elements.size();
       return;
     }
-    const std::uint32_t first = newRules(elements.size());
-    ZoScreenECA& r = data_.rules[index];
+    ZoScreenECA* first = newRules(elements.size());
     (elseBranch ? r.childrenElse_ : r.children_) = first;
     (elseBranch ? r.childElseCount_ : r.childCount_) = static_cast<std::uint32_t>(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i)
-      next.push_back({elements[i], first + static_cast<std::uint32_t>(i), depth + 1, true});
+      next.push_back({elements[i], first + i, depth + 1, true});
   }
   bool tooDeep(int depth) {
     if (depth <= kMaxRuleDepth) return false;
@@ -302,7 +295,7 @@ class ZoProjectReader {
   // Top-level rules in document order, filed once every node has its final place.
   struct TopRule {
     std::shared_ptr<ZoScreen> screen;
-    std::uint32_t index;
+    const ZoScreenECA* rule;
   };
   std::vector<TopRule> topRules_;
 };
@@ -352,9 +345,8 @@ void ZoProjectReader::readDocument(Node root) {
       }
     }
   }
-  // Every node has its final place now: the top-level rules can be filed.
   for (const TopRule& t : topRules_) {
-    ZoScreenECAPtr rule(&data_.rules[t.index]);
+    ZoScreenECAPtr rule(t.rule);
     t.screen->addto_screenECAList(std::string(*rule->get_headName()), rule);
     if (auto sub = rule->get_headSubType())
       if (auto list = eventListForSubType(*sub)) t.screen->eventList(*list).push_back(rule);
@@ -486,9 +478,9 @@ void ZoProjectReader::readScreen(Node n) {
       screen->get_screenECAList().reserve(screen->get_screenECAList().size() + rules);
       topRules_.reserve(topRules_.size() + rules);
       VS_FOR_ELEMENTS(r, c) {
-        const std::uint32_t index = newRules(1);
-        readRuleTree(r, index);
-        if (data_.rules[index].get_headName()) topRules_.push_back({screen, index});
+        ZoScreenECA* rule = newRules(1);
+        readRuleTree(r, *rule);
+        if (rule->get_headName()) topRules_.push_back({screen, rule});
       }
     }
   }
@@ -546,25 +538,24 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
   return e;
 }
 
-void ZoProjectReader::readRuleTree(Node top, std::uint32_t index) {
+void ZoProjectReader::readRuleTree(Node n, ZoScreenECA& top) {
   // Depth first in document order, as a recursive reader would go, but on a stack of our own.
   work_.clear();
-  work_.push_back({top, index, 1, true});
+  work_.push_back({n, &top, 1, true});
   while (!work_.empty()) {
     const Pending p = work_.back();
     work_.pop_back();
     next_.clear();
     if (p.isRule) {
-      readRule(p.node, p.index, p.depth, next_);
+      readRule(p.node, *static_cast<ZoScreenECA*>(p.place), p.depth, next_);
     } else {
-      readMath(p.node, p.index, p.depth, next_);
+      readMath(p.node, *static_cast<ZoScreenMath*>(p.place), p.depth, next_);
     }
     for (auto it = next_.rbegin(); it != next_.rend(); ++it) work_.push_back(*it);
   }
 }
 
-void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth, std::vector<Pending>& next) {
-  ZoScreenECA& r = data_.rules[index];
+void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pending>& next) {
   r.set_parentScreenName(screen_);
   r.set_headName(view(n, "headName"));
   r.set_headType(view(n, "headType"));
@@ -576,13 +567,13 @@ void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth, std::vect
     r.set_headSubType(view(n, "headSubType"));
     readEventAttributes(n, r);
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
-    ruleChildren(children, index, false, depth, next);
+    ruleChildren(children, r, false, depth, next);
   } else if (type == "Action") {
     r.set_headSubType(view(n, "headSubType"));
-    sides(n, true, index, readActionAttributes(n, r), depth, next);
+    sides(n, r, readActionAttributes(n, r), depth, next);
   } else if (type == "Condition") {
     r.set_operator(decodeOperator(view(n, "operator")));
-    sides(n, true, index, 2, depth, next);
+    sides(n, r, 2, depth, next);
     // The third and later children, by name, each to its branch.
     std::vector<Node>& elseChildren = elseScratch_;
     elseChildren.clear();
@@ -600,8 +591,8 @@ void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth, std::vect
       }
     }
     const std::size_t sidesRead = next.size();
-    ruleChildren(children, index, false, depth, next);
-    ruleChildren(elseChildren, index, true, depth, next);
+    ruleChildren(children, r, false, depth, next);
+    ruleChildren(elseChildren, r, true, depth, next);
     // Both branches are read in document order: interleave them back as the file has them.
     if (next.size() == sidesRead + isElse.size()) {
       std::vector<Pending>& merged = mergeScratch_;
@@ -616,7 +607,7 @@ void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth, std::vect
     const OptTextView sub = r.get_headSubType();
     if (!sub) return;
     if (sub == "Base") {
-      sides(n, true, index, 2, depth, next);
+      sides(n, r, 2, depth, next);
       return;
     }
     // A rule's sub-type names the kind in words.
@@ -628,12 +619,12 @@ void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth, std::vect
     else if (kind == "RandomNumber" || kind == "GameObjectProperty")
       return;
     const int count = readMathValue(n, r, kind);
-    if (count > 0) sides(n, true, index, count, depth, next);
+    if (count > 0) sides(n, r, count, depth, next);
   } else if (type == "Timer") {
     r.set_headTimerDelay(number(n, "headTimerDelay"));
     r.set_headTimerLoopCount(number(n, "headTimerLoopCount"));
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
-    ruleChildren(children, index, false, depth, next);
+    ruleChildren(children, r, false, depth, next);
   } else if (type == "Repeat") {
     r.set_headSubType(view(n, "headSubType"));
     const OptTextView sub = r.get_headSubType();
@@ -644,7 +635,7 @@ void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth, std::vect
       r.set_headTimes(number(n, "headTimes"));
     }
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
-    ruleChildren(children, index, false, depth, next);
+    ruleChildren(children, r, false, depth, next);
   }
 }
 
@@ -757,8 +748,7 @@ int ZoProjectReader::readMathValue(Node n, MathNode& m, std::string_view kind) {
   return 0;
 }
 
-void ZoProjectReader::readMath(Node n, std::uint32_t index, int depth, std::vector<Pending>& next) {
-  ZoScreenMath& m = data_.maths[index];
+void ZoProjectReader::readMath(Node n, ZoScreenMath& m, int depth, std::vector<Pending>& next) {
   m.set_parentScreenName(screen_);
   m.set_mathName(view(n, "mathName"));
   if (m.get_mathName() == "null") return;
@@ -769,10 +759,10 @@ void ZoProjectReader::readMath(Node n, std::uint32_t index, int depth, std::vect
   const std::string_view t = *type;
   if (t == "ZoObject::ZoMathBase") {
     m.set_operator(view(n, "operator"));
-    sides(n, false, index, 2, depth, next);
+    sides(n, m, 2, depth, next);
   } else if (t.starts_with(kPrefix)) {
     const int count = readMathValue(n, m, t.substr(kPrefix.size()));
-    if (count > 0) sides(n, false, index, count, depth, next);
+    if (count > 0) sides(n, m, count, depth, next);
   }
 }
 
