@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <pugixml.hpp>
 #include <string_view>
 #include <vector>
@@ -68,10 +69,37 @@ std::string elementText(Node n) {
 
 OptText owned(const char* v) { return v ? OptText(v) : std::nullopt; }
 
-std::size_t countElements(Node n) {
-  std::size_t count = 0;
-  VS_FOR_ELEMENTS(c, n) { ++count; }
-  return count;
+// The common number attribute, a plain decimal of at most 15 digits ("0.5", "-12", "480"):
+// its digits as an integer and the power of ten below them are both exact as doubles, so one
+// division gives the correctly rounded value, the one textToNumber gives. nullopt for
+// anything else, which textToNumber reads.
+std::optional<double> plainDecimal(const char* v) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = v;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int fraction = 0;
+  const char* start = p;
+  while (*p >= '0' && *p <= '9') {
+    digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    if (++count > 15) return std::nullopt;
+  }
+  if (p == start) return std::nullopt;
+  if (*p == '.') {
+    const char* first = ++p;
+    while (*p >= '0' && *p <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+      if (++count > 15) return std::nullopt;
+    }
+    if (p == first) return std::nullopt;
+    fraction = static_cast<int>(p - first);
+  }
+  if (*p != '\0') return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowers[fraction];
+  return negative ? -value : value;
 }
 
 // The root attributes that fill project settings; a root with none of them and none of the
@@ -116,6 +144,7 @@ bool looksLikeProject(Node root) {
 // once or twice.
 OptTextView decodeOperator(OptTextView op) {
   if (!op) return op;
+  const std::string_view text = *op;
   static constexpr std::array<std::pair<std::string_view, const char*>, 8> kEscaped{{
       {"&gt;", ">"},
       {"&amp;gt;", ">"},
@@ -127,7 +156,7 @@ OptTextView decodeOperator(OptTextView op) {
       {"&amp;lt;=", "<="},
   }};
   for (const auto& [from, to] : kEscaped)
-    if (*op == from) return to;
+    if (text == from) return to;
   return op;
 }
 
@@ -173,6 +202,7 @@ class ZoProjectReader {
   // The number rule on an attribute text already found (`v`, nullptr when absent).
   OptNumber numberOf(Node n, const char* attr, const char* v) {
     if (!v) return std::nullopt;
+    if (auto d = plainDecimal(v)) return d;
     if (auto d = textToNumber(v)) return d;
     if (notes_.badNumbers++ == 0) {
       // Cut long texts: the line says where, not what a hostile file wrote.
@@ -250,9 +280,11 @@ class ZoProjectReader {
   // which sits at `depth`.
   template <typename Owner>
   void sides(Node n, Owner& node, int count, int depth, std::vector<Pending>& next) {
+    Node c;
     for (int i = 0; i < count; ++i) {
-      Node c = elementAt(n, static_cast<std::size_t>(i) + 1);
-      if (isNull(c) || tooDeep(depth + 1)) continue;
+      c = i == 0 ? firstElement(n) : nextElement(c);
+      if (isNull(c)) return;
+      if (tooDeep(depth + 1)) continue;
       ZoScreenMath* m = newMath();
       (i == 0 ? node.leftSide_ : node.rightSide_) = m;
       next.push_back({c, m, depth + 1, false});
@@ -466,17 +498,12 @@ void ZoProjectReader::readScreen(Node n) {
 
   VS_FOR_ELEMENTS(c, n) {
     if (named(c, "ScreenElementList")) {
-      screen->get_screenElementList().reserve(screen->get_screenElementList().size() +
-                                              countElements(c));
       VS_FOR_ELEMENTS(e, c) {
         std::shared_ptr<ZoScreenElement> element = readScreenElement(e);
         if (auto key = element->get_screenElementName())
           screen->addto_screenElementList(std::string(*key), std::move(element));
       }
     } else if (named(c, "ScreenECAList")) {
-      const std::size_t rules = countElements(c);
-      screen->get_screenECAList().reserve(screen->get_screenECAList().size() + rules);
-      topRules_.reserve(topRules_.size() + rules);
       VS_FOR_ELEMENTS(r, c) {
         ZoScreenECA* rule = newRules(1);
         readRuleTree(r, *rule);
