@@ -33,6 +33,16 @@ struct ReadNotes {
 
 bool named(Node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
 bool same(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
+// The same for the short words of booleans and marks, compared in place: the first differing
+// character (at the latest the text's end) stops it.
+template <std::size_t N>
+bool is(const char* text, const char (&word)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (text[i] != word[i]) return false;
+  return true;
+}
+// An attribute text the reader compares with several words: its length taken once.
+std::string_view textOf(OptTextView v) { return v ? *v : std::string_view(); }
 
 // Element children only: text, comments and instructions between them do not count.
 // Nodes are single pointers: tested as such, without a library call.
@@ -217,8 +227,8 @@ class ZoProjectReader {
   void boolean(Node n, const char* attr, Setter set) {
     const char* v = find(n, attr);
     if (!v) return;
-    if (same(v, "true")) set(true);
-    if (same(v, "false")) set(false);
+    if (is(v, "true")) set(true);
+    if (is(v, "false")) set(false);
   }
   Value raw(Node n, const char* attr) {
     if (const char* v = find(n, attr)) return std::string(v);
@@ -549,7 +559,7 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
   e->set_creationType(view(n, "creationType"));
   e->set_onScreenType(view(n, "onScreenType"));
 
-  const OptTextView type = e->get_mainType();
+  const std::string_view type = textOf(e->get_mainType());
   if (type == "ZoScreenSprite") {
     e->set_baseSpriteName(view(n, "baseSpriteName"));
   } else if (type == "ZoScreenAnimation") {
@@ -586,8 +596,8 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
   r.set_parentScreenName(screen_);
   r.set_headName(view(n, "headName"));
   r.set_headType(view(n, "headType"));
-  const OptTextView type = r.get_headType();
-  if (!type) return;
+  if (!r.get_headType()) return;
+  const std::string_view type = *r.get_headType();
   std::vector<Node>& children = childScratch_;
   children.clear();
   if (type == "Event") {
@@ -631,14 +641,14 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
     }
   } else if (type == "Math") {
     r.set_headSubType(view(n, "headSubType"));
-    const OptTextView sub = r.get_headSubType();
-    if (!sub) return;
+    if (!r.get_headSubType()) return;
+    const std::string_view sub = *r.get_headSubType();
     if (sub == "Base") {
       sides(n, r, 2, depth, next);
       return;
     }
     // A rule's sub-type names the kind in words.
-    std::string_view kind = *sub;
+    std::string_view kind = sub;
     if (kind == "Random Number")
       kind = "RandomNumber";
     else if (kind == "Game Object Property")
@@ -654,7 +664,7 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
     ruleChildren(children, r, false, depth, next);
   } else if (type == "Repeat") {
     r.set_headSubType(view(n, "headSubType"));
-    const OptTextView sub = r.get_headSubType();
+    const std::string_view sub = textOf(r.get_headSubType());
     if (sub == "Repeat For Game Obj") {
       r.set_headGameObjectName(view(n, "headGameObjectName"));
       r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
@@ -778,7 +788,7 @@ int ZoProjectReader::readMathValue(Node n, MathNode& m, std::string_view kind) {
 void ZoProjectReader::readMath(Node n, ZoScreenMath& m, int depth, std::vector<Pending>& next) {
   m.set_parentScreenName(screen_);
   m.set_mathName(view(n, "mathName"));
-  if (m.get_mathName() == "null") return;
+  if (const char* name = m.get_mathName().data(); name && is(name, "null")) return;
   m.set_mathType(view(n, "mathType"));
   const OptTextView type = m.get_mathType();
   if (!type) return;
