@@ -41,8 +41,13 @@ bool is(const char* text, const char (&word)[N]) {
     if (text[i] != word[i]) return false;
   return true;
 }
-// An attribute text the reader compares with several words: its length taken once.
-std::string_view textOf(OptTextView v) { return v ? *v : std::string_view(); }
+bool startsWith(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (*text != *prefix) return false;
+  return true;
+}
+// A field's text to compare, "" for no value.
+const char* textOf(OptTextView v) { return v ? v.data() : ""; }
 
 // Element children only: text, comments and instructions between them do not count.
 // Nodes are single pointers: tested as such, without a library call.
@@ -274,7 +279,7 @@ class ZoProjectReader {
   // The value a "Math" rule node or an expression node of that kind carries, and the number
   // of expression children it reads; -1 for a kind that holds no value of its own.
   template <typename MathNode>
-  int readMathValue(Node n, MathNode& m, std::string_view kind);
+  int readMathValue(Node n, MathNode& m, const char* kind);
 
   ZoScreenECA* newRules(std::size_t count) {
     ZoScreenECA* first = data_.rules.add(count);
@@ -329,7 +334,6 @@ class ZoProjectReader {
   // The name of the screen being read, as kept in the document.
   const char* screen_ = "";
   std::vector<Pending> work_;
-  std::vector<Pending> next_;
   std::vector<Node> childScratch_;
   std::vector<Node> elseScratch_;
   std::vector<bool> branchScratch_;
@@ -559,13 +563,13 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
   e->set_creationType(view(n, "creationType"));
   e->set_onScreenType(view(n, "onScreenType"));
 
-  const std::string_view type = textOf(e->get_mainType());
-  if (type == "ZoScreenSprite") {
+  const char* type = textOf(e->get_mainType());
+  if (is(type, "ZoScreenSprite")) {
     e->set_baseSpriteName(view(n, "baseSpriteName"));
-  } else if (type == "ZoScreenAnimation") {
+  } else if (is(type, "ZoScreenAnimation")) {
     e->set_animationBaseSpriteName(view(n, "animationBaseSpriteName"));
     e->set_idleAnimationName(view(n, "idleAnimationName"));
-  } else if (type == "ZoScreenText") {
+  } else if (is(type, "ZoScreenText")) {
     e->set_textType(view(n, "textType"));
     e->set_textText(view(n, "textText"));
     e->set_textFont(view(n, "textFont"));
@@ -582,13 +586,14 @@ void ZoProjectReader::readRuleTree(Node n, ZoScreenECA& top) {
   while (!work_.empty()) {
     const Pending p = work_.back();
     work_.pop_back();
-    next_.clear();
+    // The node's children go on top, the first of them last, so that it is read next.
+    const auto before = static_cast<std::ptrdiff_t>(work_.size());
     if (p.isRule) {
-      readRule(p.node, *static_cast<ZoScreenECA*>(p.place), p.depth, next_);
+      readRule(p.node, *static_cast<ZoScreenECA*>(p.place), p.depth, work_);
     } else {
-      readMath(p.node, *static_cast<ZoScreenMath*>(p.place), p.depth, next_);
+      readMath(p.node, *static_cast<ZoScreenMath*>(p.place), p.depth, work_);
     }
-    for (auto it = next_.rbegin(); it != next_.rend(); ++it) work_.push_back(*it);
+    std::reverse(work_.begin() + before, work_.end());
   }
 }
 
@@ -596,19 +601,19 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
   r.set_parentScreenName(screen_);
   r.set_headName(view(n, "headName"));
   r.set_headType(view(n, "headType"));
-  if (!r.get_headType()) return;
-  const std::string_view type = *r.get_headType();
+  const char* type = r.get_headType().data();
+  if (!type) return;
   std::vector<Node>& children = childScratch_;
   children.clear();
-  if (type == "Event") {
+  if (is(type, "Event")) {
     r.set_headSubType(view(n, "headSubType"));
     readEventAttributes(n, r);
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
     ruleChildren(children, r, false, depth, next);
-  } else if (type == "Action") {
+  } else if (is(type, "Action")) {
     r.set_headSubType(view(n, "headSubType"));
     sides(n, r, readActionAttributes(n, r), depth, next);
-  } else if (type == "Condition") {
+  } else if (is(type, "Condition")) {
     r.set_operator(decodeOperator(view(n, "operator")));
     sides(n, r, 2, depth, next);
     // The third and later children, by name, each to its branch.
@@ -639,36 +644,36 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
       std::copy(merged.begin(), merged.end(),
                 next.begin() + static_cast<std::ptrdiff_t>(sidesRead));
     }
-  } else if (type == "Math") {
+  } else if (is(type, "Math")) {
     r.set_headSubType(view(n, "headSubType"));
-    if (!r.get_headSubType()) return;
-    const std::string_view sub = *r.get_headSubType();
-    if (sub == "Base") {
+    const char* sub = r.get_headSubType().data();
+    if (!sub) return;
+    if (is(sub, "Base")) {
       sides(n, r, 2, depth, next);
       return;
     }
     // A rule's sub-type names the kind in words.
-    std::string_view kind = sub;
-    if (kind == "Random Number")
+    const char* kind = sub;
+    if (is(kind, "Random Number"))
       kind = "RandomNumber";
-    else if (kind == "Game Object Property")
+    else if (is(kind, "Game Object Property"))
       kind = "GameObjectProperty";
-    else if (kind == "RandomNumber" || kind == "GameObjectProperty")
+    else if (is(kind, "RandomNumber") || is(kind, "GameObjectProperty"))
       return;
     const int count = readMathValue(n, r, kind);
     if (count > 0) sides(n, r, count, depth, next);
-  } else if (type == "Timer") {
+  } else if (is(type, "Timer")) {
     r.set_headTimerDelay(number(n, "headTimerDelay"));
     r.set_headTimerLoopCount(number(n, "headTimerLoopCount"));
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
     ruleChildren(children, r, false, depth, next);
-  } else if (type == "Repeat") {
+  } else if (is(type, "Repeat")) {
     r.set_headSubType(view(n, "headSubType"));
-    const std::string_view sub = textOf(r.get_headSubType());
-    if (sub == "Repeat For Game Obj") {
+    const char* sub = textOf(r.get_headSubType());
+    if (is(sub, "Repeat For Game Obj")) {
       r.set_headGameObjectName(view(n, "headGameObjectName"));
       r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
-    } else if (sub == "Repeat X Times") {
+    } else if (is(sub, "Repeat X Times")) {
       r.set_headTimes(number(n, "headTimes"));
     }
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
@@ -677,78 +682,76 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
 }
 
 void ZoProjectReader::readEventAttributes(Node n, ZoScreenECA& r) {
-  const OptTextView sub = r.get_headSubType();
-  if (!sub) return;
-  const std::string_view s = *sub;
-  if (s == "Screen Slide") {
+  const char* s = r.get_headSubType().data();
+  if (!s) return;
+  if (is(s, "Screen Slide")) {
     r.set_headSlideDirection(view(n, "headSlideDirection"));
-  } else if (s == "Game Obj Pressed" || s == "Game Obj Released" || s == "Game Obj Moved" ||
-             s == "Game Obj Spawned" || s == "Game Obj Removed") {
+  } else if (is(s, "Game Obj Pressed") || is(s, "Game Obj Released") || is(s, "Game Obj Moved") ||
+             is(s, "Game Obj Spawned") || is(s, "Game Obj Removed")) {
     r.set_headGameObjectName(view(n, "headGameObjectName"));
     r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
-  } else if (s == "Game Obj Collided") {
+  } else if (is(s, "Game Obj Collided")) {
     r.set_headGameObjectName(view(n, "headGameObjectName"));
     r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
     r.set_headCollidedGameObjectName(view(n, "headCollidedGameObjectName"));
     r.set_headCollidedGameObjectScreenType(view(n, "headCollidedGameObjectScreenType"));
-  } else if (s == "In App Product Purchased") {
+  } else if (is(s, "In App Product Purchased")) {
     r.set_headInAppProductName(view(n, "headInAppProductName"));
-  } else if (s == "Ads Watched") {
+  } else if (is(s, "Ads Watched")) {
     r.set_headAdUnitName(view(n, "headAdUnitName"));
-  } else if (s == "Notification Clicked") {
+  } else if (is(s, "Notification Clicked")) {
     r.set_headNotificationName(view(n, "headNotificationName"));
   }
 }
 
 int ZoProjectReader::readActionAttributes(Node n, ZoScreenECA& r) {
-  const OptTextView sub = r.get_headSubType();
-  if (!sub) return 0;
-  const std::string_view s = *sub;
+  const char* s = r.get_headSubType().data();
+  if (!s) return 0;
   auto object = [&] {
     r.set_headGameObjectName(view(n, "headGameObjectName"));
     r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
   };
-  if (s == "Edit Variable") {
+  if (is(s, "Edit Variable")) {
     r.set_headVariableName(view(n, "headVariableName"));
     return 1;
   }
-  if (s == "Edit Game Object") {
+  if (is(s, "Edit Game Object")) {
     object();
     r.set_headGameObjectType(view(n, "headGameObjectType"));
     r.set_headGameObjectPropertyType(view(n, "headGameObjectPropertyType"));
     return 1;
   }
-  if (s == "Spawn Game Object") {
+  if (is(s, "Spawn Game Object")) {
     object();
-  } else if (s == "Destroy Game Object") {
+  } else if (is(s, "Destroy Game Object")) {
     object();
     r.set_headGameObjectType(view(n, "headGameObjectType"));
-  } else if (s == "Change Animation") {
+  } else if (is(s, "Change Animation")) {
     object();
     r.set_headGameObjectType(view(n, "headGameObjectType"));
     r.set_headAnimationName(view(n, "headAnimationName"));
-  } else if (s == "Change Screen") {
+  } else if (is(s, "Change Screen")) {
     r.set_headScreenName(view(n, "headScreenName"));
-  } else if (s == "Go To URL" || s == "Go To App Page" || s == "Go To Share Pop Up") {
+  } else if (is(s, "Go To URL") || is(s, "Go To App Page") || is(s, "Go To Share Pop Up")) {
     return 1;
-  } else if (s == "Play Sound") {
+  } else if (is(s, "Play Sound")) {
     r.set_headSoundName(view(n, "headSoundName"));
     r.set_headPlayType(view(n, "headPlayType"));
-  } else if (s == "Stop Sound") {
+  } else if (is(s, "Stop Sound")) {
     r.set_headSoundName(view(n, "headSoundName"));
-  } else if (s == "Log Event") {
+  } else if (is(s, "Log Event")) {
     r.set_headFlurryEventName(view(n, "flurryEventName"));
     return 1;
-  } else if (s == "Set Highscore") {
+  } else if (is(s, "Set Highscore")) {
     r.set_headLeaderboardName(view(n, "leaderboardName"));
     return 1;
-  } else if (s == "Unlock Achievement") {
+  } else if (is(s, "Unlock Achievement")) {
     r.set_headAchievementName(view(n, "achievementName"));
-  } else if (s == "Buy Product") {
+  } else if (is(s, "Buy Product")) {
     r.set_headInAppProductName(view(n, "inAppProductName"));
-  } else if (s == "Show Ad" || s == "Hide Ad") {
+  } else if (is(s, "Show Ad") || is(s, "Hide Ad")) {
     r.set_headAdUnitName(view(n, "adName"));
-  } else if (s == "Schedule Notification") {
+  } else if (is(s, "Schedule Notification")) {
     r.set_headNotificationName(view(n, "notificationName"));
     return 2;
   }
@@ -756,27 +759,27 @@ int ZoProjectReader::readActionAttributes(Node n, ZoScreenECA& r) {
 }
 
 template <typename MathNode>
-int ZoProjectReader::readMathValue(Node n, MathNode& m, std::string_view kind) {
-  if (kind == "Variable") {
+int ZoProjectReader::readMathValue(Node n, MathNode& m, const char* kind) {
+  if (is(kind, "Variable")) {
     m.set_mathVariableName(view(n, "mathVariableName"));
-  } else if (kind == "Number") {
+  } else if (is(kind, "Number")) {
     m.set_mathNumberValue(number(n, "mathNumberValue"));
-  } else if (kind == "RandomNumber") {
+  } else if (is(kind, "RandomNumber")) {
     m.set_mathRandomNumberFromValue(number(n, "mathRandomNumberFromValue"));
     m.set_mathRandomNumberToValue(number(n, "mathRandomNumberToValue"));
-  } else if (kind == "Boolean") {
+  } else if (is(kind, "Boolean")) {
     boolean(n, "mathBooleanValue", [&](bool b) { m.set_mathBooleanValue(b); });
-  } else if (kind == "String") {
+  } else if (is(kind, "String")) {
     m.set_mathStringValue(view(n, "mathStringValue"));
-  } else if (kind == "GameObjectProperty") {
+  } else if (is(kind, "GameObjectProperty")) {
     m.set_mathGameObjectPropertyPropertyType(view(n, "mathGameObjectPropertyPropertyType"));
     m.set_mathGameObjectPropertyGameObjectType(view(n, "mathGameObjectPropertyGameObjectType"));
     m.set_mathGameObjectPropertyGameObjectName(view(n, "mathGameObjectPropertyGameObjectName"));
     m.set_mathGameObjectPropertyGameObjectScreenType(
         view(n, "mathGameObjectPropertyGameObjectScreenType"));
-  } else if (kind == "Event") {
+  } else if (is(kind, "Event")) {
     m.set_mathEventType(view(n, "mathEventType"));
-  } else if (kind == "Function") {
+  } else if (is(kind, "Function")) {
     m.set_functionType(view(n, "functionType"));
     return 1;
   } else {
@@ -790,15 +793,14 @@ void ZoProjectReader::readMath(Node n, ZoScreenMath& m, int depth, std::vector<P
   m.set_mathName(view(n, "mathName"));
   if (const char* name = m.get_mathName().data(); name && is(name, "null")) return;
   m.set_mathType(view(n, "mathType"));
-  const OptTextView type = m.get_mathType();
-  if (!type) return;
-  constexpr std::string_view kPrefix = "ZoObject::ZoMath";
-  const std::string_view t = *type;
-  if (t == "ZoObject::ZoMathBase") {
+  const char* t = m.get_mathType().data();
+  if (!t) return;
+  static constexpr char kPrefix[] = "ZoObject::ZoMath";
+  if (is(t, "ZoObject::ZoMathBase")) {
     m.set_operator(view(n, "operator"));
     sides(n, m, 2, depth, next);
-  } else if (t.starts_with(kPrefix)) {
-    const int count = readMathValue(n, m, t.substr(kPrefix.size()));
+  } else if (startsWith(t, kPrefix)) {
+    const int count = readMathValue(n, m, t + sizeof kPrefix - 1);
     if (count > 0) sides(n, m, count, depth, next);
   }
 }
