@@ -19,4 +19,11 @@ void ScreenSimulator::clearNativeBackground() {
   nativeBackgroundHolder.reset();
 }
 
+void ScreenSimulator::clearWebPopUpElements() {
+  for (auto* obj : {&topNavigationBar, &topNavigationBarCloseButton}) {
+    if (*obj) (*obj)->removeSelf();
+    obj->reset();
+  }
+}
+
 }  // namespace vs

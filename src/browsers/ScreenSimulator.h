@@ -14,6 +14,9 @@ class ScreenSimulator : public ScreenModule {
   DisplayObjectPtr background;
   GroupPtr nativeBackground, nativeBackgroundHolder;
   void clearNativeBackground();
+  // The close bar over My Games' web pop-up; set while the pop-up is open with its bar.
+  DisplayObjectPtr topNavigationBar, topNavigationBarCloseButton;
+  void clearWebPopUpElements();
 };
 
 }  // namespace vs

@@ -1,12 +1,10 @@
 #pragma once
 // The start-up sequence and the listeners it registers for the whole run.
-#include "platform/input/Input.h"
 
 namespace vs {
 
 // Steps 4 to 15 of the start-up: boxes, services, sheets, orientation, the first screen,
 // the app-wide listeners and the ad-parameter download.
 void startApp();
-bool onBackKey(KeyEvent& event);
 
 }  // namespace vs

@@ -7,6 +7,7 @@
 //   --pixels WxH         screen size in pixels, portrait (default 640x1136)
 //   --language XX        two letters (default "en")
 //   --connection TYPE    wifi (default), mobile or none
+//   --environment NAME   device (default) or simulator (the vendor's development simulator)
 // Every other argument is left, in order, to the caller.
 #include <optional>
 #include <string>

@@ -116,6 +116,8 @@ const std::vector<SettingRow>& Settings::rows() {
       {"cloudCallbackUrl", ""},
       {"contactAddress", ""},
       {"publishAddress", ""},
+      {"privacyPolicyUrl", ""},
+      {"quitOnUnhandledBack", false},
   };
   return table;
 }

@@ -36,6 +36,8 @@
 // | cloudCallbackUrl               | text    | ""                               |        |
 // | contactAddress                 | text    | ""                               |        |
 // | publishAddress                 | text    | ""                               |        |
+// | privacyPolicyUrl               | text    | ""                               |        |
+// | quitOnUnhandledBack            | boolean | false                            |        |
 //
 // gameNetworkIdsAndroid maps each leaderboard and achievement name to the Android game
 // service's id for it: "numberofplays", "numberofgamesdeveloped", "newplayer", "loyalplayer",
