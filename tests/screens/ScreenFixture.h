@@ -62,6 +62,7 @@ class ScreenFixture : public ::testing::Test {
     dir = std::make_unique<ScratchDir>();
     AppOptions o = testOptions(dir->path(), platform);
     o.profile.connection = connection;
+    o.profile.environment = environment;
     o.profile.pixelWidth = static_cast<int>(pixelWidth);
     o.profile.pixelHeight = static_cast<int>(pixelHeight);
     if (pixelWidth == 768) o.profile.modelName = "iPad4,1";
@@ -100,6 +101,7 @@ class ScreenFixture : public ::testing::Test {
     return handled;
   }
 
+  std::string environment = "device";  // "simulator": the development simulator
   std::unique_ptr<ScratchDir> dir;
   LoopbackListener listener;
   std::unique_ptr<App> a;
