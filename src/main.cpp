@@ -1,3 +1,4 @@
+// The program's main, outside the library; the app's start-up sequence is shell/Main.cpp.
 // vorstel-simulator: the app in a desktop window, or headless on a virtual clock from a script.
 //   vorstel-simulator [device options] [--headless --script FILE] [--dump-project FILE]
 #include <SDL.h>
@@ -16,12 +17,12 @@
 
 namespace {
 
-// The folder holding ui/: beside the working directory when run from the source tree, else
-// the tree the program was built from.
+// The resource folder (ui/, exitButton.png): resources/ under the working directory when run
+// from the source tree, else that of the tree the program was built from.
 std::string findResourceDir() {
   if (const char* env = std::getenv("VS_RESOURCE_DIR"); env && *env) return env;
-  if (std::filesystem::exists("ui/loadingSS.png")) return ".";
-  return VS_SOURCE_DIR;
+  if (std::filesystem::exists("resources/ui/loadingSS.png")) return "resources";
+  return VS_SOURCE_DIR "/resources";
 }
 
 int usage(const std::string& why) {

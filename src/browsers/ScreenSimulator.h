@@ -1,19 +1,13 @@
 #pragma once
 // My Games (screen "Simulator").
-#include "platform/display/DisplayObject.h"
-#include "screens/ScreenModule.h"
+#include "browsers/BrowserScreen.h"
 
 namespace vs {
 
-class ScreenSimulator : public ScreenModule {
+class ScreenSimulator : public BrowserScreen {
  public:
-  ScreenSimulator() : ScreenModule("Simulator") {}
-  void screenIn(const ScreenParams& params = {}) override;
-  void screenOut() override;
+  ScreenSimulator() : BrowserScreen("Simulator") {}
 
-  DisplayObjectPtr background;
-  GroupPtr nativeBackground, nativeBackgroundHolder;
-  void clearNativeBackground();
   // The close bar over My Games' web pop-up; set while the pop-up is open with its bar.
   DisplayObjectPtr topNavigationBar, topNavigationBarCloseButton;
   void clearWebPopUpElements();

@@ -148,19 +148,16 @@ void ScreenHowTo::screenOut() {
   for (TimerId id : timers_) a.loop->timers().cancel(id);
   timers_.clear();
   switchPending_ = false;
-  auto drop = [](auto& obj) {
-    if (obj) obj->removeSelf();
-    obj.reset();
-  };
-  drop(connectToDropboxButton);
-  drop(skipButton);
-  drop(scrollViewBackground);
-  drop(scrollViewBackIcon);
-  drop(scrollView);  // with the pages in it
+  removeAndReset(connectToDropboxButton);
+  removeAndReset(skipButton);
+  removeAndReset(scrollViewBackground);
+  removeAndReset(scrollViewBackIcon);
+  if (scrollView) scrollView->removeSelf();  // with the pages in it
+  scrollView.reset();
   for (auto* image : images()) image->reset();
   for (auto& texts : howToTexts) texts.clear();
-  for (auto* c : circleBacks()) drop(*c);
-  for (auto* c : circles()) drop(*c);
+  for (auto* c : circleBacks()) removeAndReset(*c);
+  for (auto* c : circles()) removeAndReset(*c);
   if (a.isAndroid()) showBannerAd();
 }
 

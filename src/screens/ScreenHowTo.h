@@ -17,7 +17,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"
 #include "platform/widgets/ScrollView.h"
-#include "screens/ScreenModule.h"
+#include "shell/ScreenModule.h"
 
 namespace vs {
 

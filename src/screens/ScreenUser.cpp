@@ -38,12 +38,6 @@ void swallowTouches(const DisplayObjectPtr& obj) {
   obj->addTapListener([](TapEvent&) { return true; });
 }
 
-template <typename Ptr>
-void drop(Ptr& obj) {
-  if (obj) obj->removeSelf();
-  obj.reset();
-}
-
 }  // namespace
 
 void ScreenUser::insertAbove(const DisplayObjectPtr& obj, const DisplayObjectPtr& below) {
@@ -142,8 +136,8 @@ void ScreenUser::screenIn(const ScreenParams&) {
 }
 
 void ScreenUser::removeMenu() {
-  drop(background);
-  drop(menuHolder);  // with everything in it
+  removeAndReset(background);
+  removeAndReset(menuHolder);  // with everything in it
   logo.reset();
   menuBackground.reset();
   logoCover.reset();
@@ -181,8 +175,8 @@ void ScreenUser::closeMenu() {
   if (closing_ || !menuHolder) return;
   closing_ = true;
   App& a = app();
-  timers_.push_back(
-      a.loop->timers().performWithDelay(1, [this](const TimerEvent&) { drop(background); }));
+  timers_.push_back(a.loop->timers().performWithDelay(
+      1, [this](const TimerEvent&) { removeAndReset(background); }));
   TransitionParams slide;
   slide.time = kSlideMs;
   slide.x = getCurrentScreenWidth();
@@ -327,10 +321,10 @@ void ScreenUser::signOutButtonTouchHandler() {
   a.g.mAccessTokenSecret.clear();
   a.g.mAuthString.clear();
   saveLoginToDisk();
-  drop(signOutButton);
-  drop(signOutButtonText);
-  drop(leaderboardButton);
-  drop(achievementsButton);
+  removeAndReset(signOutButton);
+  removeAndReset(signOutButtonText);
+  removeAndReset(leaderboardButton);
+  removeAndReset(achievementsButton);
   addConnectRow();
   if (a.g.mCurrentScreenName == "Simulator")
     a.mAppManager->changeScreen(*a.mScreenSimulator, *a.mScreenSimulator);
@@ -350,9 +344,9 @@ void ScreenUser::showAccount() {
   if (!background || !menuHolder) return;  // closed (or closing): the account is only stored
   addHeader();
   addSignOutRow();
-  drop(connectToDropboxButton);
-  drop(connectToDropboxButtonText);
-  drop(connectToDropboxButtonIcon);
+  removeAndReset(connectToDropboxButton);
+  removeAndReset(connectToDropboxButtonText);
+  removeAndReset(connectToDropboxButtonIcon);
 }
 
 std::vector<std::string> ScreenUser::rowTexts() const {
@@ -384,8 +378,8 @@ void ScreenUser::addTopNavigationBar() {
 
 void ScreenUser::clearWebPopUpElements() {
   if (closeWebPopup) closeWebPopup();
-  drop(topNavigationBar);
-  drop(topNavigationBarCloseButton);
+  removeAndReset(topNavigationBar);
+  removeAndReset(topNavigationBarCloseButton);
 }
 
 }  // namespace vs

@@ -14,7 +14,7 @@
 #include "platform/display/Shapes.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"
-#include "screens/ScreenModule.h"
+#include "shell/ScreenModule.h"
 
 namespace vs {
 

@@ -117,17 +117,8 @@ void App::boot() {
   ad.addSystemListener = [this](std::function<void(const SystemEvent&)> fn) {
     input->addSystemListener(std::move(fn));
   };
-  const Settings& st = settings();
-  ad.vungleIosAppID = st.text("vungleIosAppID");
-  ad.vungleAndroidAppID = st.text("vungleAndroidAppID");
-  ad.admobIosBannerAppID = st.text("admobIosBannerAppID");
-  ad.admobAndroidBannerAppID = st.text("admobAndroidBannerAppID");
-  ad.admobIosInterstitialAppID = st.text("admobIosInterstitialAppID");
-  ad.admobAndroidInterstitialAppID = st.text("admobAndroidInterstitialAppID");
-  ad.chartboostIosAppID = st.text("chartboostIosAppID");
-  ad.chartboostAndroidAppID = st.text("chartboostAndroidAppID");
-  ad.chartboostIosAppSignature = st.text("chartboostIosAppSignature");
-  ad.chartboostAndroidAppSignature = st.text("chartboostAndroidAppSignature");
+  ad.ids =
+      AdNetworkIds::fromSettings([this](const std::string& key) { return settings().text(key); });
   mAdNetworks = std::make_unique<AdNetworks>(AdNetworks::Services{*ads, *chartboost, random, log},
                                              std::move(ad));
   mScreenHowTo = std::make_unique<ScreenHowTo>();

@@ -1,40 +1,17 @@
 #pragma once
 // An app on the virtual clock for the screens' tests, with a finger and a loopback listener
-// for the network test.
+// that the network test reaches.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 
 #include "shell/App.h"
+#include "support/Ports.h"
+#include "support/ScratchDir.h"
 #include "support/TestApp.h"
 
 namespace vs::test {
-
-// A listener on a loopback port, closed at the end; the network test's probe reaches it.
-class LoopbackListener {
- public:
-  LoopbackListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd_, 8);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-  }
-  ~LoopbackListener() { close(fd_); }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 // Counts a screen module's entries and exits.
 template <typename Base>
@@ -103,7 +80,7 @@ class ScreenFixture : public ::testing::Test {
 
   std::string environment = "device";  // "simulator": the development simulator
   std::unique_ptr<ScratchDir> dir;
-  LoopbackListener listener;
+  loopback::TcpListener listener;  // the network test's probe reaches it
   std::unique_ptr<App> a;
 };
 

@@ -172,8 +172,7 @@ void Renderer::drawNode(Stage& stage, const DisplayObject& obj, const Affine& pa
         // meant to be rotated).
         const Bounds& c = *g.clip();
         const Point p0 = m.apply({c.xMin, c.yMin}), p1 = m.apply({c.xMax, c.yMax});
-        pushClip(Bounds{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x),
-                        std::max(p0.y, p1.y)});
+        pushClip(Bounds::at(p0).united(p1));
       }
       // Copy the handles: drawing never changes the tree, but keep it robust.
       for (const auto& c : g.children()) drawNode(stage, *c, m, a);

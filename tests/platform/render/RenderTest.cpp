@@ -18,9 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir : test::ScratchDir {
-  std::string file(const std::string& name) const { return *this / name; }
-};
+using TempDir = test::ScratchDir;
 
 // Writes a w x h PNG whose pixel (x, y) is fn(x, y).
 template <typename Fn>

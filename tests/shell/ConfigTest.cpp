@@ -1,6 +1,6 @@
-#include "shell/config.h"
-
 #include <gtest/gtest.h>
+
+#include "shell/config.h"
 
 namespace vs {
 namespace {

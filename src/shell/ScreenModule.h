@@ -1,5 +1,7 @@
 #pragma once
-// What every screen module offers: its name and the pair that builds and removes it.
+// What every screen module offers: its name and the pair that builds and removes it. The
+// shell's headers know the screens and browsers through this alone (and forward declarations);
+// only the shell's sources that build and drive the modules include their headers.
 #include <string>
 
 namespace vs {

@@ -1,5 +1,3 @@
-#include "platform/net/Net.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Loop.h"
+#include "platform/net/Net.h"
 #include "platform/net/Url.h"
 #include "support/LoopbackHttp.h"
 

@@ -1,5 +1,5 @@
-// Checks the rendered interface art in ui/ (and exitButton.png beside it): every image has the
-// size its frames need, and no frame is empty or a copy of the frame before it.
+// Checks the rendered interface art in resources/ui/ (and resources/exitButton.png): every image
+// has the size its frames need, and no frame is empty or a copy of the frame before it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace vs {
 namespace {
 
 struct ImageSpec {
-  const char* path;  // relative to the resource directory (the repository root)
+  const char* path;  // relative to the resource directory (resources/)
   int frameWidth;
   int frameHeight;
   int frames;
@@ -45,9 +45,7 @@ const ImageSpec kImages[] = {
 };
 
 std::string resourcePath(const char* relative) {
-  std::filesystem::path inCwd(relative);
-  if (std::filesystem::exists(inCwd)) return inCwd.string();
-  return (std::filesystem::path(VS_SOURCE_DIR) / relative).string();
+  return (std::filesystem::path(VS_SOURCE_DIR) / "resources" / relative).string();
 }
 
 TEST(UiSheets, EveryImageHasItsFrameLayoutAndNoEmptyFrame) {

@@ -13,7 +13,7 @@
 namespace vs {
 namespace {
 
-using test::TempDir;
+using TempDir = test::ScratchDir;
 
 const char* kParameters = R"(<?xml version="1.0"?>
 <root><a/><b/><c/>

@@ -3,50 +3,50 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "support/Program.h"
 #include "support/TestApp.h"
 
 namespace vs {
 namespace {
 
-using test::TempDir;
+using test::ScratchDir;
+
+const std::string kProgram = std::string(VS_BINARY_DIR) + "/vorstel-simulator";
 
 struct ProgramRun {
   int status = -1;
-  std::vector<nlohmann::json> states;
+  std::vector<nlohmann::json> states;  // one per line of standard output
   std::string err;
 };
 
-// Runs the program with a script; standard error goes to a file read back afterwards.
-ProgramRun runProgram(const TempDir& dir, const std::string& script,
-                      const std::string& extraArgs = "") {
-  const std::string scriptFile = dir / "script.txt", errFile = dir / "stderr.txt";
+// Runs the program headless with a script and a data folder of dir, with any further
+// arguments.
+ProgramRun runHeadless(const ScratchDir& dir, const std::string& script,
+                       const std::vector<std::string>& extraArgs = {}) {
+  const std::string scriptFile = dir / "script.txt";
   std::ofstream(scriptFile) << script;
-  const std::string cmd = std::string(VS_BINARY_DIR) + "/vorstel-simulator --headless --script '" +
-                          scriptFile + "' --data-dir '" + (dir / "data") + "' " + extraArgs +
-                          " 2>'" + errFile + "'";
+  std::vector<std::string> argv{kProgram,   "--headless", "--script",
+                                scriptFile, "--data-dir", dir / "data"};
+  argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+  const loopback::ProgramOutput out = loopback::runProgramCapturing(argv);
   ProgramRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  r.status = pclose(p);
-  std::istringstream lines(out);
+  r.status = out.status;
+  r.err = out.err;
+  std::istringstream lines(out.out);
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) r.states.push_back(nlohmann::json::parse(line));
-  std::ifstream e(errFile);
-  r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
   return r;
 }
 
 TEST(Headless, FirstRunOnboardingThenShowcaseWithScreenshot) {
-  TempDir dir;
-  ProgramRun first = runProgram(dir, "state\nscreenshot " + (dir / "shot.png") + "\nquit\n");
+  ScratchDir dir;
+  ProgramRun first = runHeadless(dir, "state\nscreenshot " + (dir / "shot.png") + "\nquit\n");
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_EQ(first.states.size(), 1u);
   const auto& s = first.states[0];
@@ -69,15 +69,16 @@ TEST(Headless, FirstRunOnboardingThenShowcaseWithScreenshot) {
   EXPECT_EQ(shot->h, s["content"]["height"].get<double>());
   SDL_FreeSurface(shot);
 
-  ProgramRun second = runProgram(dir, "state\n");
+  ProgramRun second = runHeadless(dir, "state\n");
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.states.at(0)["screen"], "Games");
 }
 
 TEST(Headless, RotateShowsOverlayAndBackRemovesIt) {
-  TempDir dir;
-  ProgramRun r = runProgram(dir, "rotate\nstate\nwait 1000\nrotate\nstate\n",
-                            "--platform 'iPhone OS' --model iPhone8,1 --pixels 750x1334");
+  ScratchDir dir;
+  ProgramRun r =
+      runHeadless(dir, "rotate\nstate\nwait 1000\nrotate\nstate\n",
+                  {"--platform", "iPhone OS", "--model", "iPhone8,1", "--pixels", "750x1334"});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.states.size(), 2u);
   EXPECT_EQ(r.states[0]["scaleMode"], "none");
@@ -89,8 +90,8 @@ TEST(Headless, RotateShowsOverlayAndBackRemovesIt) {
 }
 
 TEST(Headless, FractionalContentHeight) {
-  TempDir dir;
-  ProgramRun r = runProgram(dir, "state\n", "--pixels 1080x1920");
+  ScratchDir dir;
+  ProgramRun r = runHeadless(dir, "state\n", {"--pixels", "1080x1920"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_DOUBLE_EQ(r.states.at(0)["content"]["height"].get<double>(), 640.0 * 1920 / 1080);
 }
@@ -108,9 +109,9 @@ TEST(Headless, BadSettingsStopTheStartWithTheFileAndKey) {
       {"unknown key", "{\"reachabilityPrt\": 80}", "reachabilityPrt"},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchDir dir;
     if (!c.content.empty()) std::ofstream(dir / "settings.json") << c.content;
-    ProgramRun r = runProgram(dir, "state\n", "--settings '" + (dir / "settings.json") + "'");
+    ProgramRun r = runHeadless(dir, "state\n", {"--settings", dir / "settings.json"});
     EXPECT_NE(r.status, 0) << c.what;
     EXPECT_TRUE(r.states.empty()) << c.what;  // the app did not start
     EXPECT_NE(r.err.find("settings.json"), std::string::npos) << c.what << ": " << r.err;
@@ -119,10 +120,10 @@ TEST(Headless, BadSettingsStopTheStartWithTheFileAndKey) {
 }
 
 TEST(Headless, PushStepShowsTheGiftAndTheAlertStepAnswersIt) {
-  TempDir dir;
+  ScratchDir dir;
   std::ofstream(dir / "push.json")
       << R"({"message": "hi", "additionalData": {"coins": 5, "coinsMessage": "Gift"}})";
-  ProgramRun r = runProgram(dir, "push " + (dir / "push.json") + "\nstate\nalert 1\nstate\n");
+  ProgramRun r = runHeadless(dir, "push " + (dir / "push.json") + "\nstate\nalert 1\nstate\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.states.size(), 2u);
   const nlohmann::json alert = {
@@ -135,8 +136,8 @@ TEST(Headless, PushStepShowsTheGiftAndTheAlertStepAnswersIt) {
 }
 
 TEST(Headless, ScriptErrorsNameTheLine) {
-  TempDir dir;
-  ProgramRun r = runProgram(dir, "state\nfly 3\n");
+  ScratchDir dir;
+  ProgramRun r = runHeadless(dir, "state\nfly 3\n");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("script line 2"), std::string::npos) << r.err;
 }
@@ -147,14 +148,11 @@ TEST(Headless, ScriptErrorsNameTheLine) {
 namespace vs {
 namespace {
 
+// The exit status, and standard output followed by standard error.
 std::pair<int, std::string> dumpProject(const std::string& file) {
-  const std::string cmd =
-      std::string(VS_BINARY_DIR) + "/vorstel-simulator --dump-project '" + file + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  return {pclose(p), out};
+  const loopback::ProgramOutput r =
+      loopback::runProgramCapturing({kProgram, "--dump-project", file});
+  return {r.status, r.out + r.err};
 }
 
 TEST(DumpProject, PrintsTheModelOrSaysWhyNot) {

@@ -1,10 +1,9 @@
-#include "platform/core/Loop.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Loop.h"
 
 namespace vs {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/core/Log.h"
 #include "platform/xml/XmlNode.h"
+#include "support/ScratchDir.h"
 
 namespace vs {
 namespace {
@@ -71,15 +71,12 @@ TEST(Xml, DeepNestingNeitherCrashesReadingNorFreeing) {
 }
 
 TEST(Xml, LoadsFileFromDisk) {
-  auto dir = std::filesystem::temp_directory_path() / "vs_xml_test";
-  std::filesystem::create_directories(dir);
-  auto path = (dir / "f.xml").string();
-  std::ofstream(path) << "<?xml version=\"1.0\"?><files projectFileName=\"p.xml\"/>";
+  test::ScratchDir dir;
+  dir.put("f.xml", "<?xml version=\"1.0\"?><files projectFileName=\"p.xml\"/>");
   Log log;
-  auto root = loadXmlFile(path, log);
+  auto root = loadXmlFile(dir / "f.xml", log);
   ASSERT_TRUE(root);
   EXPECT_EQ(*root->property("projectFileName"), "p.xml");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,12 +10,13 @@
 #include "shell/App.h"
 #include "shell/Overlays.h"
 #include "shell/helperFunctions.h"
+#include "support/Ports.h"
 #include "support/TestApp.h"
 
 namespace vs {
 namespace {
 
-using test::TempDir;
+using TempDir = test::ScratchDir;
 using test::testOptions;
 
 // Records what a screen module is asked to do, in one log shared by all recorders.
@@ -263,32 +261,8 @@ TEST_F(ShellTest, ScreenSizeIsPortraitWhateverTheTurn) {
   EXPECT_LT(w, h);
 }
 
-// A listener on a loopback port, closed at the end.
-class Listener {
- public:
-  Listener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd_, 8);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-  }
-  ~Listener() { close(fd_); }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
-int closedPort() {
-  Listener l;
-  return l.port();  // closed once the listener goes
-}
+using Listener = loopback::TcpListener;
+using loopback::unusedPort;
 
 class NetworkTest : public ShellTest {
  protected:
@@ -324,7 +298,7 @@ TEST_F(NetworkTest, PassesFailsByProbeAndConnection) {
   };
   for (const Case& c : cases) {
     TempDir caseDir;
-    auto a = makeNetApp(c.open ? listener.port() : closedPort(), c.connection, caseDir.path());
+    auto a = makeNetApp(c.open ? listener.port() : unusedPort(), c.connection, caseDir.path());
     a->g.mWifiOnly = c.wifiOnly;
     saveInfoToDisk();  // the test reads the stored flag
     EXPECT_EQ(testNetworkConnection(), c.expected) << c.what;

@@ -63,16 +63,7 @@ class AdNetworksTest : public ::testing::Test {
     c.addSystemListener = [this](std::function<void(const SystemEvent&)> fn) {
       systemListeners.push_back(std::move(fn));
     };
-    c.vungleIosAppID = id("vungleIosAppID");
-    c.vungleAndroidAppID = id("vungleAndroidAppID");
-    c.admobIosBannerAppID = id("admobIosBannerAppID");
-    c.admobAndroidBannerAppID = id("admobAndroidBannerAppID");
-    c.admobIosInterstitialAppID = id("admobIosInterstitialAppID");
-    c.admobAndroidInterstitialAppID = id("admobAndroidInterstitialAppID");
-    c.chartboostIosAppID = id("chartboostIosAppID");
-    c.chartboostAndroidAppID = id("chartboostAndroidAppID");
-    c.chartboostIosAppSignature = id("chartboostIosAppSignature");
-    c.chartboostAndroidAppSignature = id("chartboostAndroidAppSignature");
+    c.ids = AdNetworkIds::fromSettings(id);
     ad = std::make_unique<AdNetworks>(AdNetworks::Services{ads, chartboost, random, log}, c);
     ad->init();
     loop->step();  // the providers answer their init
@@ -579,14 +570,7 @@ TEST_F(AdNetworksTest, InitGivesEachProviderThePlatformIds) {
     Chartboost freshCb(*loop);
     AdNetworks::Config c;
     c.android = android;
-    c.vungleIosAppID = id("vungleIosAppID");
-    c.vungleAndroidAppID = id("vungleAndroidAppID");
-    c.admobIosBannerAppID = id("admobIosBannerAppID");
-    c.admobAndroidBannerAppID = id("admobAndroidBannerAppID");
-    c.chartboostIosAppID = id("chartboostIosAppID");
-    c.chartboostAndroidAppID = id("chartboostAndroidAppID");
-    c.chartboostIosAppSignature = id("chartboostIosAppSignature");
-    c.chartboostAndroidAppSignature = id("chartboostAndroidAppSignature");
+    c.ids = AdNetworkIds::fromSettings(id);
     AdNetworks a({freshAds, freshCb, random, log}, c);
     a.init();
     const char* p = android ? "Android" : "Ios";
