@@ -21,8 +21,8 @@ std::vector<std::string> pageLines(int page) {
   App& a = app();
   switch (page) {
     case 1:
-      return {"On your computer, go to :", a.settings().text("productWebSite"),
-              "download & install", "VT Desktop App"};
+      return {"On your computer, go to :", a.settings().productWebSite, "download & install",
+              "VT Desktop App"};
     case 2:
       return {"Connect your Dropbox account to", "VT Desktop App", "&", "VT Mobile App"};
     case 3:

@@ -292,7 +292,7 @@ void ScreenUser::howToButtonTouchHandler() {
 void ScreenUser::privacyPolicyButtonTouchHandler() {
   App& a = app();
   const double W = a.stage->contentWidth(), H = a.stage->contentHeight();
-  const std::string& url = a.settings().text("privacyPolicyUrl");
+  const std::string& url = a.settings().privacyPolicyUrl;
   if (a.isAndroid()) {
     if (showWebPopup) showWebPopup(url, 0, 0, W, H);
   } else {
@@ -304,9 +304,9 @@ void ScreenUser::privacyPolicyButtonTouchHandler() {
 void ScreenUser::contactButtonTouchHandler() {
   App& a = app();
   if (a.popups->canShowPopup("mail")) {
-    a.popups->showPopup("mail", {{"to", a.settings().text("contactAddress")},
-                                 {"subject", "Hello Vorstel Team!"},
-                                 {"body", ""}});
+    a.popups->showPopup(
+        "mail",
+        {{"to", a.settings().contactAddress}, {"subject", "Hello Vorstel Team!"}, {"body", ""}});
   } else {
     a.alerts->showAlert(
         "No registered e-mail account!",

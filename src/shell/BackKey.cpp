@@ -72,7 +72,7 @@ bool onBackKey(KeyEvent& event) {
 bool onUnhandledBackKey(KeyEvent& event) {
   if (!isBackKeyRelease(event)) return false;
   App& a = app();
-  if (!a.settings().boolean("quitOnUnhandledBack")) return false;
+  if (!a.settings().quitOnUnhandledBack) return false;
   a.log.print("back key: leaving the app");
   a.loop->quit();
   return true;

@@ -142,6 +142,16 @@ TEST(Headless, ScriptErrorsNameTheLine) {
   EXPECT_NE(r.err.find("script line 2"), std::string::npos) << r.err;
 }
 
+TEST(Headless, AScreenshotThatCannotBeWrittenFailsTheScript) {
+  ScratchDir dir;
+  const std::string shot = dir / "no-such-folder/shot.png";
+  ProgramRun r = runHeadless(dir, "screenshot " + shot + "\nstate\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(r.states.empty());  // the script stops at the failed step
+  EXPECT_NE(r.err.find("screenshot '" + shot + "': cannot write"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("script line 1 cannot run: screenshot"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace vs
 

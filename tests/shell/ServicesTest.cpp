@@ -1,10 +1,14 @@
 // The app's start-up wiring of its services: push, game network, ad mediation and its
 // parameter file, the game-file downloads, and what never reaches a log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "shell/App.h"
+#include "shell/HeadlessDriver.h"
 #include "shell/ServiceSteps.h"
 #include "shell/helperFunctions.h"
 #include "support/LoopbackHttp.h"
@@ -84,6 +88,43 @@ TEST_F(ServicesTest, RefusedParameterDownloadKeepsTheDefaults) {
   EXPECT_EQ(ads["showBannerAdRatio"], 100);
 }
 
+// A device without a connection fetches nothing: the ad parameters fail as a network error
+// and the server never sees the request.
+TEST_F(ServicesTest, NoConnectionDownloadsNoAdParameters) {
+  loopback::LoopbackHttp server;
+  ASSERT_TRUE(server.ok());
+  server.put("VorstelSimulatorGameStore/adNetworkParameters.xml", kParameters);
+  AppOptions o = test::testOptions(dir.path(), "Android");
+  std::string err;
+  ASSERT_TRUE(o.settings.loadText(R"({"gameStoreUrl": ")" + server.url("") + R"("})", "t", err))
+      << err;
+  o.profile.connection = Connection::None;
+  App a(std::move(o));
+  a.boot();
+  EXPECT_FALSE(a.log.contains("Network error - cannot download adNetworkParameters.xml"));
+  ASSERT_TRUE(stepUntil(a, [&] {
+    return a.log.contains("Network error - cannot download adNetworkParameters.xml");
+  }));
+  EXPECT_FALSE(a.files->fileExists("adNetworkParameters.xml", BaseDir::Documents));
+  EXPECT_EQ(a.mAdNetworks->stateJson()["admobRange"], (std::vector<double>{0, 0}));
+}
+
+// A download killed with the app leaves its temporary file; the next start removes it from
+// the download folders and keeps everything else.
+TEST_F(ServicesTest, AStartSweepsLeftoverPartialDownloads) {
+  const std::string partial[] = {"Documents/.adNetworkParameters.xml.part-Ab12Cd",
+                                 "tmp/TrendingGames/Space/.game.xml.part-000000"};
+  const std::string kept[] = {"Documents/game.xml", "tmp/TrendingGames/Space/icon.png"};
+  for (const auto& n : partial) {
+    std::filesystem::create_directories(std::filesystem::path(dir.path() + "/" + n).parent_path());
+    std::ofstream(dir.path() + "/" + n) << "partial";
+  }
+  for (const auto& n : kept) std::ofstream(dir.path() + "/" + n) << "kept";
+  auto a = makeApp("Android", "{}");
+  for (const auto& n : partial) EXPECT_FALSE(std::filesystem::exists(dir.path() + "/" + n)) << n;
+  for (const auto& n : kept) EXPECT_TRUE(std::filesystem::exists(dir.path() + "/" + n)) << n;
+}
+
 TEST_F(ServicesTest, AndroidShowsTheBannerAtStartAndTheOnboardingHidesIt) {
   auto a = makeApp("Android", "{}");
   a->boot();
@@ -118,6 +159,38 @@ TEST_F(ServicesTest, PushWithCoinsShowsTheGiftAlert) {
   a->mGameThrive->deliver("news", nullptr, true);
   a->loop->step();
   EXPECT_FALSE(a->alerts->open());
+}
+
+// Only coins that are a number (or a text that reads as one) give the alert.
+TEST_F(ServicesTest, PushWithoutUsableCoinsShowsNoAlert) {
+  auto a = makeApp("Android", "{}");
+  a->boot();
+  const struct {
+    nlohmann::json coins;
+    const char* shown;  // nullptr: no alert
+  } cases[] = {
+      {nullptr, nullptr},
+      {true, nullptr},
+      {"abc", nullptr},
+      {"", nullptr},
+      {nlohmann::json::array({1}), nullptr},
+      {nlohmann::json::object(), nullptr},
+      {"12", "12"},
+      {2.5, "2.5"},
+      {0, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.coins.dump());
+    a->mGameThrive->deliver("", {{"coins", c.coins}, {"coinsMessage", "Gift"}}, true);
+    a->loop->step();
+    if (!c.shown) {
+      EXPECT_FALSE(a->alerts->open());
+      continue;
+    }
+    ASSERT_TRUE(a->alerts->open());
+    EXPECT_EQ(a->alerts->open()->message, std::string("Here are your gift ") + c.shown + " coins");
+    a->alerts->press(1);
+  }
 }
 
 TEST_F(ServicesTest, GameNetworkInitByPlatform) {
@@ -175,6 +248,70 @@ TEST_F(ServicesTest, CancelDownloadsStopsGameFilesOnly) {
   EXPECT_FALSE(a->files->fileExists("file0", BaseDir::Temporary));
   cancelDownloads();  // an empty list only stays empty
   EXPECT_TRUE(a->g.mNetworkRequestIdList.empty());
+}
+
+// A returning start with nothing changed loads its boxes and saves them back as they were:
+// the database file stays exactly as the first start left it.
+TEST_F(ServicesTest, AReturningStartWritesNoBox) {
+  const std::string db = dir.path() + "/boxes.sqlite";
+  auto snapshot = [&] {
+    struct stat st {};
+    ::stat(db.c_str(), &st);
+    return std::make_pair(test::readBytes(db),
+                          st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+  };
+  for (const char* platform : {"Android", "iPhone OS"}) {
+    {
+      auto a = makeApp(platform, "{}");
+      a->boot();
+      a->loop->step();
+    }
+    const auto before = snapshot();
+    ASSERT_FALSE(before.first.empty());
+    {
+      auto a = makeApp(platform, "{}");
+      a->boot();
+      a->loop->step();
+    }
+    EXPECT_TRUE(snapshot() == before) << platform << ": the second start wrote the database";
+  }
+}
+
+// Options given an empty value, and files that are no regular files of bounded size, stop
+// the program with an error instead of starting the window or reading without end.
+TEST_F(ServicesTest, EmptyOptionValuesAndEndlessFilesAreRefused) {
+  const std::string program = std::string(VS_BINARY_DIR) + "/vorstel-simulator";
+  std::ofstream(dir.path() + "/script.txt") << "state\n";
+  const std::string script = dir.path() + "/script.txt";
+  const std::string data = dir.path() + "/data";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--dump-project", ""},
+      {"--headless", "--script", script, "--push", ""},
+      {"--headless", "--script", ""},
+      {"--headless", "--script", "/dev/zero"},
+      {"--headless", "--script", script, "--settings", "/dev/zero"},
+      {"--headless", "--script", script, "--push", "/dev/zero"},
+      {"--headless", "--script", script, "--language", ""},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> argv{program, "--data-dir", data};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const int status = loopback::runProgram(argv);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1) << "killed or not run";
+  }
+  // The same script runs when nothing is wrong.
+  EXPECT_EQ(loopback::runProgram({program, "--data-dir", data, "--headless", "--script", script}),
+            0);
+
+  // The headless step reads its file with the same bound.
+  auto a = makeApp("Android", "{}");
+  a->boot();
+  std::istringstream steps("push /dev/zero\n");
+  std::ostringstream out;
+  EXPECT_NE(runScript(*a, steps, out), 0);
+  EXPECT_TRUE(a->log.contains("/dev/zero"));
 }
 
 TEST_F(ServicesTest, NoIdKeyOrSignatureInTheLogsOrTheDataFolder) {

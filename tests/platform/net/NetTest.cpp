@@ -160,11 +160,92 @@ INSTANTIATE_TEST_SUITE_P(
                    return s.url("/redirect?to=" + urlEscape("file:///etc/passwd"));
                  },
                  302, "only http and https"},
+        FailCase{"NoContent", [](const LoopbackHttp& s) { return s.url("/no-content"); }, 204,
+                 "empty reply"},
+        FailCase{"EmptyBody", [](const LoopbackHttp& s) { return s.url("/empty"); }, 200,
+                 "empty reply"},
+        FailCase{"EmptyUntilClose", [](const LoopbackHttp& s) { return s.url("/empty-close"); },
+                 200, "empty reply"},
         FailCase{"Stalled", [](const LoopbackHttp& s) { return s.url("/stall"); }, 0, "stalled"},
         FailCase{"StalledMidBody",
                  [](const LoopbackHttp& s) { return s.url("/stall-body/big.bin"); }, 200,
                  "stalled"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Over the bound whether the length is announced (refused at the headers) or not (cut
+// while it arrives); at the bound it is whole.
+TEST_F(NetTest, ADownloadLargerThanTheBoundFails) {
+  NetOptions o = testOptions();
+  o.maxDownloadBytes = static_cast<std::int64_t>(big.size()) - 1;
+  Net bounded(*loop, log, o);
+  for (const char* path : {"/big.bin", "/chunked/big.bin"}) {
+    SCOPED_TRACE(path);
+    Recorder r;
+    bounded.download(server.url(path), dest.file("game.xml"), r.listener());
+    ASSERT_TRUE(runUntilEnded(r));
+    EXPECT_TRUE(r.last().isError);
+    EXPECT_NE(r.last().errorText.find("larger than"), std::string::npos) << r.last().errorText;
+    EXPECT_EQ(readFile(dest.file("game.xml")), "old good file");
+    EXPECT_EQ(dest.list(), std::vector<std::string>{"game.xml"});
+  }
+  o.maxDownloadBytes = static_cast<std::int64_t>(big.size());
+  Net exact(*loop, log, o);
+  Recorder r;
+  exact.download(server.url("/chunked/big.bin"), dest.file("game.xml"), r.listener());
+  ASSERT_TRUE(runUntilEnded(r));
+  EXPECT_FALSE(r.last().isError) << r.last().errorText;
+  EXPECT_EQ(readFile(dest.file("game.xml")), big);
+}
+
+// A device without a connection answers every transfer with a network error, from the next
+// poll (never inside the call), and nothing reaches the server or the disk.
+TEST_F(NetTest, NoConnectionFailsEveryTransfer) {
+  net.setConnectionSource([] { return Connection::None; });
+  Recorder download, request;
+  net.download(server.url("/big.bin"), dest.file("game.xml"), download.listener());
+  net.request("GET", server.url("/echo"), {}, request.listener());
+  EXPECT_TRUE(download.events.empty());
+  EXPECT_TRUE(request.events.empty());
+  ASSERT_TRUE(runUntilEnded(download));
+  ASSERT_TRUE(runUntilEnded(request));
+  for (const Recorder* r : {&download, &request}) {
+    ASSERT_EQ(r->events.size(), 1u);
+    EXPECT_TRUE(r->last().isError);
+    EXPECT_EQ(r->last().status, 0);
+    EXPECT_NE(r->last().errorText.find("no network connection"), std::string::npos);
+  }
+  EXPECT_EQ(readFile(dest.file("game.xml")), "old good file");
+  EXPECT_EQ(dest.list(), std::vector<std::string>{"game.xml"});
+  EXPECT_TRUE(log.contains("no network connection"));
+  // Back online, transfers run again.
+  net.setConnectionSource([] { return Connection::Mobile; });
+  Recorder again;
+  net.download(server.url("/big.bin"), dest.file("game.xml"), again.listener());
+  ASSERT_TRUE(runUntilEnded(again));
+  EXPECT_FALSE(again.last().isError) << again.last().errorText;
+}
+
+// A download killed with its process leaves ".<name>.part-XXXXXX"; the next start removes
+// those, in every folder below, and nothing else.
+TEST_F(NetTest, LeftoverPartialDownloadsAreSweptAndNothingElse) {
+  const std::vector<std::string> partial = {".game.xml.part-a1B2c3",
+                                            "Sub/Dir/.icon.png.part-zzzzzz"};
+  const std::vector<std::string> kept = {"game.xml", "notes.part-abcdef", ".hidden", "Sub/x.png",
+                                         "Sub/.a.part-short"};
+  for (const auto& n : partial) dest.put(n, "partial");
+  for (const auto& n : kept) dest.put(n, "kept");
+  EXPECT_TRUE(isPartialDownloadName(".game.xml.part-a1B2c3"));
+  EXPECT_EQ(removePartialDownloads(dest.path()), partial.size());
+  for (const auto& n : partial) EXPECT_FALSE(loopback::fileExists(dest.file(n))) << n;
+  for (const auto& n : kept) EXPECT_TRUE(loopback::fileExists(dest.file(n))) << n;
+  // A download under way names its temporary file so.
+  Recorder r;
+  net.download(server.url("/stall-body/big.bin"), dest.file("game.xml"), r.listener());
+  ASSERT_TRUE(stepUntil(*loop, [&] { return r.events.size() >= 2; }));
+  bool sawPartial = false;
+  for (const auto& n : dest.list()) sawPartial = sawPartial || isPartialDownloadName(n);
+  EXPECT_TRUE(sawPartial) << ::testing::PrintToString(dest.list());
+}
 
 TEST_F(NetTest, RedirectToHttpIsFollowed) {
   Recorder r;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Loop.h"
 #include "platform/display/Stage.h"
+#include "platform/files/Json.h"
 #include "platform/input/Input.h"
 #include "platform/sdk/AdsLibrary.h"
 #include "platform/sdk/Analytics.h"
@@ -353,6 +355,38 @@ TEST_F(SdkTest, PushWaitsForInitAndReadsDeveloperFiles) {
   EXPECT_TRUE(got[2].extra.is_null());
   EXPECT_FALSE(got[2].active);
   for (const auto& line : log.captured()) EXPECT_EQ(line.find("3f2504e0"), std::string::npos);
+}
+
+// Hostile push files are refused with a console line naming the file, without reading
+// without end or recursing through the stack.
+TEST_F(SdkTest, PushFilesMustBeSmallRegularAndShallow) {
+  Push push(*loop, log);
+  int delivered = 0;
+  push.init("", "", [&](const std::string&, const nlohmann::json&, bool) { ++delivered; });
+  ScratchDir files;
+  const std::size_t deep = 100000;
+  files.put("deep.json", R"({"additionalData": {"x": )" + std::string(deep, '[') +
+                             std::string(deep, ']') + "}}");
+  files.put("big.json", R"({"message": ")" + std::string(kMaxPushFileBytes, 'x') + R"("})");
+  files.put("overflow.json", R"({"additionalData": {"coins": 1e999}})");
+  std::filesystem::create_directory(files.file("folder.json"));
+  for (const std::string& path :
+       {std::string("/dev/zero"), files.file("deep.json"), files.file("big.json"),
+        files.file("overflow.json"), files.file("folder.json")}) {
+    SCOPED_TRACE(path);
+    log.clearCaptured();
+    EXPECT_FALSE(push.deliverFromFile(path));
+    EXPECT_TRUE(log.contains(path));
+  }
+  // Within the bound it is read, and a deep value handed over in code is dropped too.
+  files.put("ok.json", R"({"additionalData": {"x": )" + std::string(kMaxJsonDepth - 2, '[') +
+                           std::string(kMaxJsonDepth - 2, ']') + "}}");
+  EXPECT_TRUE(push.deliverFromFile(files.file("ok.json")));
+  nlohmann::json nested = 1;
+  for (int i = 0; i < 200; ++i) nested = nlohmann::json::array({std::move(nested)});
+  push.deliver("deep", {{"x", nested}}, true);
+  loop->step();
+  EXPECT_EQ(delivered, 1);
 }
 
 // --- local notifications ---

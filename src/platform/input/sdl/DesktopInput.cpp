@@ -1,4 +1,4 @@
-#include "platform/render/DesktopInput.h"
+#include "platform/input/sdl/DesktopInput.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,25 +21,45 @@ void DesktopInput::pollAll() {
   while (SDL_PollEvent(&e)) handle(e);
 }
 
+bool DesktopInput::handleWindow(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      if (onQuit_) onQuit_();
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (e.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+        // The button may come up elsewhere, unseen: the touch ends here.
+        mouseDown_ = false;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        Point p = viewport_().windowToContent(x, y);
+        input_.touch("cancelled", kMouseTouch, p.x, p.y);
+      }
+      if (!suspended_) {
+        suspended_ = true;
+        input_.system("applicationSuspend");
+      }
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+      if (suspended_) {
+        suspended_ = false;
+        input_.system("applicationResume");
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool DesktopInput::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       if (onQuit_) onQuit_();
       return true;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        if (onQuit_) onQuit_();
-        return true;
-      }
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
-        mouseDown_ = false;
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        Point p = viewport_().windowToContent(x, y);
-        input_.touch("cancelled", kMouseTouch, p.x, p.y);
-        return true;
-      }
-      return false;
+      return handleWindow(e.window);
     case SDL_MOUSEBUTTONDOWN:
       // Touch screens also send mouse events; the finger events below serve those.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;

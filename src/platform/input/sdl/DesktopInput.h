@@ -3,6 +3,11 @@
 // coordinates), SDL finger events are real multitouch (ids from 100), Escape is the "back"
 // key, F5 turns the device (Stage::rotate fires the resize event), the arrow keys and
 // PageUp/PageDown tilt it (accelerometer), closing the window calls the quit callback.
+// The window standing for the phone's screen, its minimizing or losing the focus is the app
+// going to the background: the system event "applicationSuspend"; restoring it or giving it
+// the focus again brings the app back: "applicationResume". Each change is raised once, however
+// many window events carry it. Resizing the window is no device event at all (the window
+// only zooms); F5 turns the device.
 #include <SDL.h>
 
 #include <functional>
@@ -29,13 +34,17 @@ class DesktopInput {
   bool handle(const SDL_Event& e);
   // Drains SDL's queue through handle().
   void pollAll();
+  // True between "applicationSuspend" and the next "applicationResume".
+  bool suspended() const { return suspended_; }
 
  private:
   Input& input_;
   Stage& stage_;
   std::function<Viewport()> viewport_;
   std::function<void()> onQuit_, onRotate_;
+  bool handleWindow(const SDL_WindowEvent& e);
   bool mouseDown_ = false;
+  bool suspended_ = false;
   std::map<SDL_FingerID, TouchId> fingers_;
   TouchId nextFinger_ = kFirstFingerTouch;
 };

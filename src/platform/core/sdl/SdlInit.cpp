@@ -1,4 +1,4 @@
-#include "platform/render/SdlInit.h"
+#include "platform/core/sdl/SdlInit.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
