@@ -45,6 +45,8 @@ void exitGame() {
   App& a = app();
   countExitAndPromptRate();
   saveInfoToDisk();
+  SoundServices sounds = soundServices();
+  a.gameSounds.disposeAll(sounds);  // every channel back to the pool
   a.stage->setStatusBar(a.isAndroid() ? StatusBar::Hidden : StatusBar::Dark);
   a.stage->setBackgroundColor(rgb(1, 1, 1));
   ScreenModule& target = exitTarget();

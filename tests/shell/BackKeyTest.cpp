@@ -159,7 +159,18 @@ TEST_F(BackKeyTest, TheTenthExitPromptsOverTheBrowserWithTheCountSavedFirst) {
 TEST_F(BackKeyTest, ExitButtonAndBackKeyRunTheSameSequence) {
   onShowcase("iPhone OS");
   inGame(*a->mScreenGames, "ScreenGamesTodaysGame", true, "Games");
+  // The game holds a sound with its channel.
+  test::writeBytes(*dir / "theme.ogg", "OggS and then some bytes");
+  a->g.mDownloadedFileList["theme.ogg"] = DownloadedFile{"theme.ogg", dir->path()};
+  ZoProject project;
+  auto rec = std::make_shared<ZoSound>();
+  rec->set_soundName(std::string("theme.ogg"));
+  project.addto_soundList("theme.ogg", rec);
+  SoundServices s = soundServices();
+  a->gameSounds.loadAll(s, project);
+  ASSERT_TRUE(a->g.mSoundChannels[0]);  // slot 1
   exitGame();
+  EXPECT_FALSE(a->g.mSoundChannels[0]);
   EXPECT_EQ(a->g.mCurrentScreenName, "Games");
   EXPECT_EQ(a->g.mNumberOfExits, 1);
   EXPECT_EQ(a->g.mExitButton, nullptr);
