@@ -2,10 +2,10 @@
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
+#include "runtime/GameManager.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
-#include "shell/GameExit.h"
 #include "shell/helperFunctions.h"
 
 namespace vs {
@@ -43,7 +43,7 @@ bool onBackKey(KeyEvent& event) {
   App& a = app();
   if (a.g.mOrientationRect) return true;
   if (a.g.mCurrentScreenName == a.mScreenSimulatorGame->name) {
-    exitGame();
+    a.mGameManager->leaveGame();  // the exit button's sequence
     return true;
   }
   if (a.mScreenUser->topNavigationBarCloseButton) {

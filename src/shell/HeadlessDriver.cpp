@@ -11,6 +11,7 @@
 #include "platform/render/HeadlessRenderer.h"
 #include "screens/ScreenState.h"
 #include "shell/App.h"
+#include "shell/GameSteps.h"
 #include "shell/Overlays.h"
 #include "shell/ServiceSteps.h"
 
@@ -57,6 +58,7 @@ nlohmann::ordered_json appState(App& a) {
   sound["playing"] = playing;
   s["sound"] = sound;
   addServiceState(s);
+  s["game"] = gameState(a);
   return s;
 }
 
@@ -147,6 +149,8 @@ int runScript(App& a, std::istream& script, std::ostream& out) {
         if (!renderer) renderer = std::make_unique<HeadlessRenderer>(*a.stage);
         ok = renderer->savePng(file);
       }
+    } else if (cmd == "launch") {
+      ok = runLaunchStep(a, in);
     } else if (cmd == "state") {
       out << appState(a).dump() << std::endl;
     } else if (cmd == "quit") {

@@ -1,11 +1,14 @@
+#include <sstream>
+
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
+#include "runtime/GameManager.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenFixture.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
 #include "shell/BackKey.h"
-#include "shell/GameExit.h"
+#include "shell/GameSteps.h"
 #include "shell/helperFunctions.h"
 
 namespace vs {
@@ -27,16 +30,26 @@ class BackKeyTest : public test::ScreenFixture {
     a->mAppManager->changeScreen(*a->mScreenHowTo, *a->mScreenGames);
     return *a;
   }
-  // Launches a game from `browser` with `from`; with an exit button carrying returnTo
-  // (none: no "returnTo" field) unless the first screen has not loaded yet.
-  void inGame(ScreenModule& browser, const std::string& from, bool buttonShown = true,
-              const std::string& returnTo = "") {
-    a->mAppManager->changeScreen(browser, *a->mScreenSimulatorGame, {"TodaysGame/", from});
-    a->stage->setBackgroundColor(rgb(0, 0, 0));
-    if (!buttonShown) return;
-    auto button = a->stage->newRect(60, 60, a->g.mAlertHolder);
-    if (!returnTo.empty()) button->setField("returnTo", returnTo);
-    a->g.mExitButton = button;
+  // Launches a one-screen portrait game as `browser` would, and waits for its first screen
+  // (with the exit button) unless told not to.
+  void inGame(ScreenModule& browser, bool waitForScreen = true) {
+    const std::string folder = dir->file("src/Walk");
+    dir->put("src/Walk/files.xml",
+             "<files projectFileName=\"walk.xml\"><gameInfo gameName=\"Walk\"/>"
+             "<fileList projectFileName=\"walk.xml\"><file name=\"walk.xml\"/></fileList>"
+             "</files>");
+    dir->put("src/Walk/walk.xml",
+             "<Project name=\"Walk\" initialScreenName=\"Start\" isLandscape=\"false\" "
+             "gravityX=\"0\" gravityY=\"0\"><SoundList><Sound name=\"beep.wav\"/></SoundList>"
+             "<VariableList/><ScreenList><Screen name=\"Start\" "
+             "boundedGameObjectName=\"None\"><ScreenElementList/><ScreenECAList/></Screen>"
+             "</ScreenList></Project>");
+    dir->put("src/Walk/beep.wav", "RIFF and some bytes");
+    std::istringstream args(folder + (&browser == a->mScreenGames.get() ? " showcase" : ""));
+    ASSERT_TRUE(runLaunchStep(*a, args));
+    ASSERT_EQ(a->g.mCurrentScreenName, "SimulatorGame");
+    if (waitForScreen) run(1100);
+    ASSERT_EQ(a->g.mExitButton != nullptr, waitForScreen);
   }
   // An open pop-up menu of a browser: its dim layer and its sheet.
   template <typename Browser>
@@ -95,56 +108,65 @@ TEST_F(BackKeyTest, TheTurnTheDeviceOverlayHoldsTheKeyInAGameOrAnywhere) {
   ASSERT_TRUE(a->g.mOrientationRect);
   EXPECT_TRUE(backKey());
   EXPECT_TRUE(a->mScreenUser->background);
-  inGame(*a->mScreenGames, "ScreenGamesTodaysGame");
+  // A portrait game on the turned device waits, and the key waits with it.
+  inGame(*a->mScreenGames, /*waitForScreen=*/false);
+  run(1100);
   EXPECT_TRUE(backKey());
   EXPECT_EQ(a->g.mCurrentScreenName, "SimulatorGame");
-  EXPECT_TRUE(a->g.mExitButton);
+  EXPECT_TRUE(a->mGameManager->isPlaying());
 }
 
 TEST_F(BackKeyTest, InAGameTheKeyLeavesForTheExitButtonsTarget) {
   struct Case {
     const char* platform;
-    const char* from;
-    std::string returnTo;
-    bool buttonShown;
+    bool fromShowcase;
+    bool waitForScreen;
+    bool dropReturnTo;
     const char* target;
   } cases[] = {
-      {"Android", "ScreenGamesTodaysGame", "Games", true, "Games"},
-      {"Android", "ScreenSimulator", "Simulator", true, "Simulator"},
-      {"Android", "ScreenGamesTrendingGames", "", true, "Simulator"},  // none carried
-      // Before the first screen loaded there is no exit button: back to the launcher.
-      {"Android", "ScreenGamesTodaysGame", "", false, "Games"},
-      {"iPhone OS", "ScreenGamesTodaysGame", "Games", true, "Games"},
+      {"Android", true, true, false, "Games"},
+      {"Android", false, true, false, "Simulator"},
+      {"Android", true, true, true, "Simulator"},  // a button that carries no returnTo
+      // Before the first screen loaded (no exit button yet): back to the launcher.
+      {"Android", true, false, false, "Games"},
+      {"iPhone OS", true, true, false, "Games"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.platform) + " " + c.from + " " + c.returnTo);
+    SCOPED_TRACE(std::string(c.platform) + (c.fromShowcase ? " showcase" : " my games") +
+                 (c.waitForScreen ? "" : " waiting") + (c.dropReturnTo ? " no returnTo" : ""));
     onShowcase(c.platform);
-    inGame(*a->mScreenGames, c.from, c.buttonShown, c.returnTo);
+    inGame(c.fromShowcase ? static_cast<ScreenModule&>(*a->mScreenGames) : *a->mScreenSimulator,
+           c.waitForScreen);
+    if (c.dropReturnTo) a->g.mExitButton->fields().erase("returnTo");
     DisplayObjectPtr button = a->g.mExitButton;
+    ASSERT_TRUE(a->g.mSoundChannels[0]);  // the game's sound holds slot 1
     const int gamesIns = gamesScreen->ins, simulatorIns = simulatorScreen->ins;
-    const int gamesOuts = gamesScreen->outs, simulatorOuts = simulatorScreen->outs;
     EXPECT_TRUE(backKey());
     EXPECT_EQ(a->g.mCurrentScreenName, c.target);
     EXPECT_EQ(gamesScreen->ins + simulatorScreen->ins, gamesIns + simulatorIns + 1);
-    // No browser is torn down on the way out: none was shown during the game.
-    EXPECT_EQ(gamesScreen->outs + simulatorScreen->outs, gamesOuts + simulatorOuts);
+    EXPECT_FALSE(a->mGameManager->isPlaying());
+    EXPECT_FALSE(a->mGameManager->startingGameTimer);
     EXPECT_EQ(a->g.mExitButton, nullptr);
     if (button) {
       EXPECT_TRUE(button->isRemoved());
     }
+    EXPECT_FALSE(a->g.mSoundChannels[0]);
     EXPECT_EQ(a->g.mNumberOfExits, 1);
     EXPECT_EQ(a->store->open(BoxKind::App, "infoBox").retrieve("numberOfExits"), Value(1.0));
-    EXPECT_NE(a->stage->backgroundColor(), rgb(0, 0, 0));  // the game's black is gone
     const bool android = std::string(c.platform) == "Android";
     EXPECT_EQ(a->stage->statusBar(), android ? StatusBar::Hidden : StatusBar::Dark);
     EXPECT_EQ(a->mAdNetworks->stateJson()["banner"].is_null(), !android);
+    // Nothing of the game comes back later.
+    run(2000);
+    EXPECT_EQ(a->g.mCurrentScreenName, c.target);
+    EXPECT_EQ(a->g.mExitButton, nullptr);
   }
 }
 
 TEST_F(BackKeyTest, TheTenthExitPromptsOverTheBrowserWithTheCountSavedFirst) {
   onShowcase();
   for (int i = 1; i <= 10; ++i) {
-    inGame(*a->mScreenGames, "ScreenGamesTodaysGame", true, "Games");
+    inGame(*a->mScreenGames);
     backKey();
     if (i < 10) {
       EXPECT_EQ(a->alerts->open(), nullptr) << i;
@@ -154,26 +176,6 @@ TEST_F(BackKeyTest, TheTenthExitPromptsOverTheBrowserWithTheCountSavedFirst) {
   EXPECT_EQ(a->alerts->open()->title, "You're becoming a Vorstel Master");
   EXPECT_EQ(a->g.mCurrentScreenName, "Games");
   EXPECT_EQ(a->store->open(BoxKind::App, "infoBox").retrieve("numberOfExits"), Value(10.0));
-}
-
-TEST_F(BackKeyTest, ExitButtonAndBackKeyRunTheSameSequence) {
-  onShowcase("iPhone OS");
-  inGame(*a->mScreenGames, "ScreenGamesTodaysGame", true, "Games");
-  // The game holds a sound with its channel.
-  test::writeBytes(*dir / "theme.ogg", "OggS and then some bytes");
-  a->g.mDownloadedFileList["theme.ogg"] = DownloadedFile{"theme.ogg", dir->path()};
-  ZoProject project;
-  auto rec = std::make_shared<ZoSound>();
-  rec->set_soundName(std::string("theme.ogg"));
-  project.addto_soundList("theme.ogg", rec);
-  SoundServices s = soundServices();
-  a->gameSounds.loadAll(s, project);
-  ASSERT_TRUE(a->g.mSoundChannels[0]);  // slot 1
-  exitGame();
-  EXPECT_FALSE(a->g.mSoundChannels[0]);
-  EXPECT_EQ(a->g.mCurrentScreenName, "Games");
-  EXPECT_EQ(a->g.mNumberOfExits, 1);
-  EXPECT_EQ(a->g.mExitButton, nullptr);
 }
 
 // Everything open at once: each key closes the first open thing in the order of the cases.
