@@ -96,18 +96,6 @@ void sharePopupListener(const PopupEvent& event) {
   a.log.print(line);
 }
 
-bool showMailComposer(const MailMessage& mail) {
-  App& a = app();
-  if (!a.popups->canShowPopup("mail")) {
-    a.alerts->showAlert("No registered e-mail account!",
-                        "You have to register an e-mail account with native e-mail app to share "
-                        "via e-mail",
-                        {"OK"});
-    return false;
-  }
-  return a.popups->showMail(mail);
-}
-
 void showStorePage(const std::string& storeLink) {
   app().popups->showAppStore(AppStorePage{storeLink, storeLink, {"google"}, ""});
 }

@@ -8,6 +8,7 @@
 #include "platform/dialogs/NativeMenu.h"
 #include "platform/dialogs/Popups.h"
 #include "platform/display/Stage.h"
+#include "shell/MailComposer.h"
 
 namespace vs {
 
@@ -29,10 +30,6 @@ NativeMenuOptions browserMenuOptions(std::vector<MenuItem> items, double dimAlph
 // the platform does not offer it, its alert instead and no achievement.
 void showSharePopup(const std::string& text, const std::string& image, const std::string& link);
 void sharePopupListener(const PopupEvent& event);
-
-// The mail composer when the device has a mail account; else the no-account alert. True
-// when the composer opened.
-bool showMailComposer(const MailMessage& mail);
 
 // The store page of an app id (iOS) or package name (Android), from Google's store on
 // Android; opened without an availability test.

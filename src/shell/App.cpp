@@ -156,4 +156,7 @@ void App::boot() {
   startApp();
 }
 
+ScreenModule& App::screenGames() { return *mScreenGames; }
+ScreenModule& App::screenSimulator() { return *mScreenSimulator; }
+
 }  // namespace vs

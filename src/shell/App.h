@@ -108,6 +108,9 @@ class App {
   std::unique_ptr<ScreenSimulator> mScreenSimulator;
   std::unique_ptr<ScreenSimulatorGame> mScreenSimulatorGame;
   std::unique_ptr<ScreenGames> mScreenGames;
+  // The two browsers as screens, for screens that switch to them without knowing their class.
+  ScreenModule& screenGames();
+  ScreenModule& screenSimulator();
   // The game manager; made at start-up, kept for the app's life.
   std::unique_ptr<GameManager> mGameManager;
 

@@ -70,6 +70,8 @@ const SettingsSchema& appSettingsSchema() {
       {"cloudCallbackUrl", ""},
       {"contactAddress", ""},
       {"publishAddress", ""},
+      {"privacyPolicyUrl", ""},
+      {"quitOnUnhandledBack", false},
   };
   return table;
 }
@@ -115,6 +117,8 @@ void AppSettings::readFields() {
   cloudCallbackUrl = s.text("cloudCallbackUrl");
   contactAddress = s.text("contactAddress");
   publishAddress = s.text("publishAddress");
+  privacyPolicyUrl = s.text("privacyPolicyUrl");
+  quitOnUnhandledBack = s.boolean("quitOnUnhandledBack");
 }
 
 }  // namespace vs

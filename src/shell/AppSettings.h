@@ -38,6 +38,8 @@
 // | cloudCallbackUrl               | text    | ""                               |        |
 // | contactAddress                 | text    | ""                               |        |
 // | publishAddress                 | text    | ""                               |        |
+// | privacyPolicyUrl               | text    | ""                               |        |
+// | quitOnUnhandledBack            | boolean | false                            |        |
 //
 // gameNetworkIdsAndroid maps each leaderboard and achievement name to the Android game
 // service's id for it: "numberofplays", "numberofgamesdeveloped", "newplayer", "loyalplayer",
@@ -81,6 +83,9 @@ struct AppSettings {
   std::string cloudCallbackUrl;
   std::string contactAddress;
   std::string publishAddress;
+  std::string privacyPolicyUrl;
+  // The desktop program quits on a back key nothing handled, as a phone leaves the app.
+  bool quitOnUnhandledBack = false;
 
   // Every setting at its default.
   AppSettings();

@@ -1,5 +1,7 @@
 #include "shell/HeadlessDriver.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <istream>
 #include <ostream>
@@ -8,7 +10,7 @@
 
 #include "browsers/ShowcaseState.h"
 #include "platform/render/HeadlessRenderer.h"
-#include "screens/ScreenUser.h"
+#include "screens/ScreenState.h"
 #include "shell/App.h"
 #include "shell/GameSteps.h"
 #include "shell/Overlays.h"
@@ -32,7 +34,7 @@ nlohmann::ordered_json appState(App& a) {
   else
     s["orientationText"] = nullptr;
   s["loading"] = isLoadingShown();
-  s["userMenu"] = a.mScreenUser && a.mScreenUser->background != nullptr;
+  addScreenState(a, s);
   const Globals& g = a.g;
   s["info"] = {{"bannerHeight", g.mBannerHeight},
                {"wifiOnly", g.mWifiOnly},
@@ -60,7 +62,10 @@ nlohmann::ordered_json appState(App& a) {
   addServiceState(s);
   s["game"] = gameState(a);
   s["showcase"] = showcaseState(a);
-  s["platformLog"] = popupLog(a);
+  // The recorded pop-up calls (mail, share, store), then the local notifications' calls.
+  nlohmann::ordered_json platformLog = popupLog(a);
+  for (auto& entry : s["platformLog"]) platformLog.push_back(std::move(entry));
+  s["platformLog"] = std::move(platformLog);
   return s;
 }
 
@@ -119,11 +124,16 @@ int runScript(App& a, std::istream& script, std::ostream& out) {
            (phase == "began" || phase == "moved" || phase == "ended" || phase == "cancelled");
       if (ok) touchAndStep(a, phase, id, x, y);
     } else if (cmd == "drag") {
-      double x1, y1, x2, y2;
+      // An optional duration spreads the moves over that many milliseconds, one a frame.
+      double x1, y1, x2, y2, ms = 0;
       ok = static_cast<bool>(in >> x1 >> y1 >> x2 >> y2);
+      if (std::string d; ok && in >> d) {
+        auto [end, ec] = std::from_chars(d.data(), d.data() + d.size(), ms);
+        ok = ec == std::errc() && end == d.data() + d.size() && ms >= 0 && ms <= 600000;
+      }
       if (ok) {
         touchAndStep(a, "began", 1, x1, y1);
-        const int steps = 10;
+        const int steps = ms > 0 ? std::max(1, static_cast<int>(ms * 60 / 1000 + 0.5)) : 10;
         for (int i = 1; i <= steps; ++i)
           touchAndStep(a, "moved", 1, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
         touchAndStep(a, "ended", 1, x2, y2);

@@ -7,6 +7,7 @@
 #include "screens/ScreenHowTo.h"
 #include "shell/App.h"
 #include "shell/AppAnimations.h"
+#include "shell/BackKey.h"
 #include "shell/Overlays.h"
 #include "shell/ServiceSteps.h"
 
@@ -32,16 +33,8 @@ void startApp() {
     a.mScreenGames->screenIn();
   }
   a.input->addResizeListener(onResize);
-  a.input->addKeyListener(onBackKey);
+  registerBackKey();
   downloadAdParameters();
-}
-
-bool onBackKey(KeyEvent& event) {
-  if (event.keyName != "back" || event.phase != "up") return false;
-  App& a = app();
-  // While the device must be turned the back key does nothing, and nothing else gets it.
-  if (a.g.mOrientationRect) return true;
-  return false;
 }
 
 }  // namespace vs

@@ -59,6 +59,9 @@ std::string apply(DeviceOptions& o, std::string_view name, const std::string& va
       o.profile.connection = Connection::None;
     else
       return bad + "expected wifi, mobile or none";
+  } else if (name == "--environment") {
+    if (value != "device" && value != "simulator") return bad + "expected device or simulator";
+    o.profile.environment = value;
   }
   return {};
 }
@@ -71,9 +74,9 @@ std::string defaultDataDir(const char* home) {
 }
 
 DeviceOptions parseDeviceOptions(int argc, const char* const* argv) {
-  static constexpr std::string_view kOptions[] = {"--settings",  "--data-dir", "--platform",
-                                                  "--model",     "--pixels",   "--language",
-                                                  "--connection"};
+  static constexpr std::string_view kOptions[] = {"--settings",   "--data-dir",   "--platform",
+                                                  "--model",      "--pixels",     "--language",
+                                                  "--connection", "--environment"};
   DeviceOptions o;
   bool pixelsGiven = false;
   o.dataDir = defaultDataDir(std::getenv("HOME"));

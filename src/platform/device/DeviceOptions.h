@@ -8,6 +8,7 @@
 //                        model named "iPad...")
 //   --language XX        two letters (default "en")
 //   --connection TYPE    wifi (default), mobile or none
+//   --environment NAME   device (default) or simulator (the vendor's development simulator)
 // Every other argument is left, in order, to the caller.
 #include <optional>
 #include <string>

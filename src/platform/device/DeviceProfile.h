@@ -17,6 +17,8 @@ struct DeviceProfile {
   int pixelHeight = 1136;
   std::string language = "en";  // two lower-case letters
   Connection connection = Connection::Wifi;
+  // "device", or "simulator" when the app runs in the platform's development simulator.
+  std::string environment = "device";
 
   bool isAndroid() const { return platformName == "Android"; }
 };

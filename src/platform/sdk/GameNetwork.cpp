@@ -99,7 +99,14 @@ void GameNetwork::request(const std::string& command, const nlohmann::json& para
 }
 
 void GameNetwork::show(const std::string& screen, GameNetworkListener listener) {
-  calls_.push_back({"show", {{"screen", screen}}});
+  show(screen, nullptr, std::move(listener));
+}
+
+void GameNetwork::show(const std::string& screen, const nlohmann::json& options,
+                       GameNetworkListener listener) {
+  nlohmann::json args = {{"screen", screen}};
+  if (!options.is_null()) args["options"] = options;
+  calls_.push_back({"show", std::move(args)});
   std::vector<std::string> lines;
   std::string title;
   if (screen == "leaderboards") {

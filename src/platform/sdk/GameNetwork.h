@@ -38,6 +38,9 @@ class GameNetwork {
                GameNetworkListener listener);
   // "leaderboards" or "achievements"; listener gets "show" when the panel is closed.
   void show(const std::string& screen, GameNetworkListener listener = {});
+  // The same with the screen's options ({timeScope: "Week"} for leaderboards on iOS).
+  void show(const std::string& screen, const nlohmann::json& options,
+            GameNetworkListener listener = {});
   void closePanel();
   const std::string& shownScreen() const { return shown_; }
 

@@ -48,6 +48,9 @@ TEST(DeviceOptions, ParsesItsOwnAndLeavesTheRestInOrder) {
   EXPECT_EQ(o.rest, (std::vector<std::string>{"--headless", "--script", "steps.txt",
                                               "--dump-project", "p.json"}));
   EXPECT_EQ(parse({"--connection", "none"}).profile.connection, Connection::None);
+  EXPECT_EQ(o.profile.environment, "device");
+  EXPECT_EQ(parse({"--environment", "simulator"}).profile.environment, "simulator");
+  EXPECT_FALSE(parse({"--environment", "phone"}).ok());
 }
 
 TEST(DeviceOptions, ATabletNamedWithoutItsSizeGetsATabletScreen) {

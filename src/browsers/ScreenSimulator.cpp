@@ -1,0 +1,10 @@
+#include "browsers/ScreenSimulator.h"
+
+namespace vs {
+
+void ScreenSimulator::clearWebPopUpElements() {
+  removeAndReset(topNavigationBar);
+  removeAndReset(topNavigationBarCloseButton);
+}
+
+}  // namespace vs
