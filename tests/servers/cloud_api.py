@@ -82,7 +82,7 @@ class Cloud:
                 if self.faults_stamp is not None:
                     self.rules, self.faults_stamp = [], None
             return
-        stamp = (st.st_mtime_ns, st.st_size)
+        stamp = (st.st_ino, st.st_mtime_ns, st.st_size)
         with self.lock:
             if stamp == self.faults_stamp:
                 return

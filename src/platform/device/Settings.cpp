@@ -113,6 +113,8 @@ const std::vector<SettingRow>& Settings::rows() {
       {"chartboostAndroidAppSignature", "", true},
       {"bannerHeight", 50, false, isPositive, "a number above 0"},
       {"cloudApiUrl", ""},
+      {"cloudContentUrl", ""},
+      {"cloudWebUrl", ""},
       {"cloudCallbackUrl", ""},
       {"contactAddress", ""},
       {"publishAddress", ""},

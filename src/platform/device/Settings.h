@@ -33,6 +33,8 @@
 // | chartboostAndroidAppSignature  | text    | ""                               | yes    |
 // | bannerHeight                   | number  | 50 (above 0)                     |        |
 // | cloudApiUrl                    | text    | ""                               |        |
+// | cloudContentUrl                | text    | ""                               |        |
+// | cloudWebUrl                    | text    | ""                               |        |
 // | cloudCallbackUrl               | text    | ""                               |        |
 // | contactAddress                 | text    | ""                               |        |
 // | publishAddress                 | text    | ""                               |        |
