@@ -142,7 +142,16 @@ bool isAllowedCloudBase(const std::string& url) {
   if (!u) return false;
   if (u->scheme == "https") return true;
   if (u->scheme != "http") return false;
-  return u->host == "localhost" || u->host == "[::1]" || u->host.rfind("127.", 0) == 0;
+  if (u->host == "localhost" || u->host == "[::1]") return true;
+  // 127.x.y.z written as an address, not a name that merely starts so.
+  int dots = 0;
+  for (char c : u->host) {
+    if (c == '.')
+      ++dots;
+    else if (c < '0' || c > '9')
+      return false;
+  }
+  return dots == 3 && u->host.rfind("127.", 0) == 0;
 }
 
 dropboxModule::dropboxModule(Services services, Config config, DropboxGlobals globals)
