@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "browsers/ScreenSimulator.h"
 #include "platform/render/HeadlessRenderer.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
@@ -37,6 +38,12 @@ nlohmann::ordered_json appState(App& a) {
                {"numberOfExits", g.mNumberOfExits},
                {"numberOfGamePlaysFromShowcase", g.mNumberOfGamePlaysFromShowcase},
                {"numberOfGamePlaysFromMyGames", g.mNumberOfGamePlaysFromMyGames}};
+  if (a.webPopup && a.webPopup->isOpen())
+    s["webPopup"] = {{"host", a.webPopup->host()},
+                     {"state", WebPopup::stateName(a.webPopup->state())}};
+  else
+    s["webPopup"] = nullptr;
+  if (a.mScreenSimulator) s["myGames"] = a.mScreenSimulator->stateJson();
   addServiceState(s);
   return s;
 }
@@ -123,6 +130,11 @@ int runScript(App& a, std::istream& script, std::ostream& out) {
         if (!renderer) renderer = std::make_unique<HeadlessRenderer>(*a.stage);
         ok = renderer->savePng(file);
       }
+    } else if (cmd == "navigate") {
+      // The user follows a link of the open web pop-up.
+      std::string url;
+      ok = static_cast<bool>(in >> url) && a.webPopup->navigate(url);
+      if (ok) a.loop->step();
     } else if (cmd == "state") {
       out << appState(a).dump() << std::endl;
     } else if (cmd == "quit") {

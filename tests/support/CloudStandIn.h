@@ -21,6 +21,7 @@ class CloudStandIn {
 
   explicit CloudStandIn(std::vector<std::string> extraArgs = {});
   bool ok() const { return server_.ok(); }
+  int port() const { return server_.port(); }
   std::string url(const std::string& path = "") const;
   // Puts a file into the app folder ("Space Run/files.xml").
   void put(const std::string& name, const std::string& bytes) const { server_.put(name, bytes); }

@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "browsers/ScreenGames.h"
+#include "browsers/ScreenSimulator.h"
+#include "runtime/ScreenSimulatorGame.h"
+#include "screens/ScreenHowTo.h"
+#include "screens/ScreenUser.h"
+#include "shell/App.h"
+#include "shell/HeadlessDriver.h"
+#include "shell/Overlays.h"
+#include "support/CloudStandIn.h"
+#include "support/LoopbackHttp.h"
+#include "support/TestApp.h"
+
+namespace vs {
+namespace {
+
+namespace fs = std::filesystem;
+using loopback::CloudStandIn;
+using loopback::readFile;
+using loopback::stepUntil;
+
+const std::string kIos = "iPhone OS";
+
+// The app against the cloud stand-in, entering My Games.
+struct MyGames : ::testing::Test {
+  CloudStandIn cloud;
+  test::ScratchDir dir;
+  std::unique_ptr<App> a;
+
+  AppOptions options(const std::string& platform) {
+    AppOptions o = test::testOptions(dir.path(), platform);
+    nlohmann::json s = {{"cloudApiUrl", cloud.url("")},
+                        {"cloudContentUrl", cloud.url("")},
+                        {"cloudWebUrl", cloud.url("")},
+                        {"cloudCallbackUrl", cloud.url("/done/")},
+                        {"productWebSite", cloud.url("")},
+                        {"consumerKey", CloudStandIn::kConsumerKey},
+                        {"consumerSecret", CloudStandIn::kConsumerSecret},
+                        {"reachabilityHost", "127.0.0.1"},
+                        {"reachabilityPort", cloud.port()},
+                        {"gameStoreUrl", cloud.url("/store")}};
+    std::string error;
+    EXPECT_TRUE(o.settings.loadText(s.dump(), "test", error)) << error;
+    return o;
+  }
+
+  void boot(const std::string& platform = kIos, bool signedIn = true) {
+    a.reset();
+    a = std::make_unique<App>(options(platform));
+    a->boot();
+    if (signedIn) {
+      a->g.mAccessToken = CloudStandIn::kAccessToken;
+      a->g.mAccessTokenSecret = CloudStandIn::kAccessSecret;
+      saveLoginToDisk();
+    }
+  }
+
+  ScreenSimulator& screen() { return *a->mScreenSimulator; }
+
+  void enter() {
+    a->mAppManager->changeScreen(*a->mScreenGames, *a->mScreenSimulator);
+    ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->net->activeCount() == 0; }));
+    a->loop->runFor(50);
+  }
+
+  void putGames() {
+    cloud.put("Space Run/files.xml", "<files projectFileName=\"project.xml\"/>");
+    cloud.put("Space Run/project.xml", "<project name=\"SpaceRun\"/>");
+    cloud.put("Space Run/level one.png", std::string(3000, 'p'));
+    cloud.put("Bouncer/files.xml", "<files/>");
+    cloud.put("Caf\xc3\xa9/files.xml", "<files/>");
+    cloud.put("notes.txt", "n");
+    cloud.put("readme.md", "r");
+  }
+
+  std::size_t rowOf(const std::string& game) {
+    auto names = screen().gameRowNames();
+    auto it = std::find(names.begin(), names.end(), game);
+    return it == names.end() ? 0 : static_cast<std::size_t>(it - names.begin()) + 1;
+  }
+
+  bool logHolds(const std::string& needle) {
+    for (const auto& line : a->log.captured())
+      if (line.find(needle) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string documents() { return a->files->directory(BaseDir::Documents); }
+};
+
+TEST_F(MyGames, ListsFoldersReportsAndSendsTheWelcomeMail) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  boot();
+  enter();
+  EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
+  EXPECT_FALSE(isLoadingShown());
+  EXPECT_EQ(screen().gameRowNames(),
+            (std::vector<std::string>{"Bouncer", "Caf\xc3\xa9", "Space Run"}));
+  ASSERT_TRUE(screen().tableView);
+  EXPECT_EQ(screen().tableView->numRows(), 4u);  // and the spacer row
+  EXPECT_EQ(screen().tableView->row(4)->text("gameName"), "extraRowForBanner");
+  EXPECT_EQ(screen().tableView->row(2)->number("rowIndex"), 2);
+  EXPECT_FALSE(screen().myGamesInfoText);
+
+  // Every root entry counts, files too.
+  const auto& scores = a->mGameNetwork->scores();
+  ASSERT_EQ(scores.size(), 1u);
+  EXPECT_EQ(scores[0].first, "com.kelvaro.vorstelsimulator.numberofgamesdeveloped");
+  EXPECT_EQ(scores[0].second, 5);
+  EXPECT_EQ(a->mGameNetwork->achievements(),
+            std::vector<std::string>{"com.kelvaro.vorstelsimulator.indiegamedeveloper"});
+
+  auto mail = cloud.requestsTo("/vorstelWelcomeMail/downloadMail.php");
+  ASSERT_EQ(mail.size(), 1u);
+  EXPECT_EQ(mail[0]["query"], "email=ada%2Bgames%40example.org&userName=Ada");
+  EXPECT_EQ(a->g.mUserName, "Ada Lovelace");
+  // The rows were drawn again with the account's name.
+  bool by = false;
+  for (const auto& child : screen().tableView->row(1)->view->children())
+    if (auto t = std::dynamic_pointer_cast<Text>(child)) by = by || t->text() == "By Ada Lovelace";
+  EXPECT_TRUE(by);
+
+  auto state = appState(*a)["myGames"];
+  EXPECT_EQ(state["signedIn"], true);
+  EXPECT_EQ(state["user"]["name"], "Ada Lovelace");
+  EXPECT_EQ(state["games"], nlohmann::json::array({"Bouncer", "Caf\xc3\xa9", "Space Run"}));
+  EXPECT_TRUE(state["sync"].is_null());
+}
+
+TEST_F(MyGames, AListingIsReadRightWhateverItHolds) {
+  ASSERT_TRUE(cloud.ok());
+  boot();
+  const std::string hostile = R"({"path": "/", "is_dir": true, "bytes": 0, "contents": [
+    {"path": "/..", "is_dir": true, "bytes": 0},
+    {"path": "/Space Run/../../x", "is_dir": true, "bytes": 0},
+    {"path": "/a\\b", "is_dir": true, "bytes": 0},
+    {"path": "/", "is_dir": true, "bytes": 0},
+    {"path": "/terror", "is_dir": true, "bytes": 0},
+    {"path": "/Caf\u00e9, \"x\"", "is_dir": true, "bytes": 0},
+    {"path": "/error.txt", "is_dir": false, "bytes": 3}]})";
+  cloud.setFaults({{{"match", "/1/metadata/sandbox"}, {"body", hostile}}});
+  enter();
+  EXPECT_EQ(screen().gameRowNames(), (std::vector<std::string>{"terror", "Caf\xc3\xa9, \"x\""}));
+  EXPECT_EQ(a->mGameNetwork->scores().at(0).second, 7);
+
+  struct Case {
+    nlohmann::json fault;
+    bool emptyText;  // an error reply reads as an empty listing
+  } cases[] = {
+      {{{"match", "/1/metadata/sandbox"}, {"status", 500}}, true},
+      {{{"match", "/1/metadata/sandbox"}, {"body", "not json"}}, true},
+      {{{"match", "/1/metadata/sandbox"}, {"body", R"({"error": "x"})"}}, true},
+      {{{"match", "/1/metadata/sandbox"}, {"truncate", true}}, false},  // a network failure
+  };
+  for (const Case& c : cases) {
+    cloud.setFaults(nlohmann::json::array({c.fault}));
+    a->mAppManager->refreshScreen();
+    ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->net->activeCount() == 0; })) << c.fault;
+    a->loop->runFor(50);
+    EXPECT_FALSE(isLoadingShown()) << c.fault;
+    EXPECT_FALSE(screen().tableView) << c.fault;
+    EXPECT_EQ(screen().myGamesInfoText != nullptr, c.emptyText) << c.fault;
+    if (c.emptyText) {
+      EXPECT_NE(screen().myGamesInfoText->text().find("You haven't created any games yet!"),
+                std::string::npos);
+    }
+  }
+}
+
+TEST_F(MyGames, ATapMirrorsTheGameAndLaunchesIt) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  boot();
+  enter();
+  const std::size_t row = rowOf("Space Run");
+  ASSERT_NE(row, 0u);
+  EXPECT_TRUE(screen().onRowButtonTap(row));
+  EXPECT_TRUE(screen().tableViewIsLocked);
+  EXPECT_EQ(appState(*a)["myGames"]["sync"]["game"], "Space Run");
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->g.mCurrentScreenName == "SimulatorGame"; }));
+
+  const ScreenParams& launched = a->mScreenSimulatorGame->lastParams;
+  EXPECT_EQ(launched.gamePath, "Space Run/");
+  EXPECT_EQ(launched.from, "ScreenSimulator");
+  for (const char* f : {"files.xml", "project.xml", "level one.png"})
+    EXPECT_EQ(readFile(documents() + "/Space Run/" + f),
+              readFile(cloud.appFolder() + "/Space Run/" + f))
+        << f;
+  auto wire = cloud.requestsTo("/1/files/sandbox");
+  ASSERT_EQ(wire.size(), 3u);
+  bool escaped = false;
+  for (auto& r : wire)
+    escaped = escaped || r["rawPath"] == "/1/files/sandbox/Space%20Run/level%20one.png";
+  EXPECT_TRUE(escaped);
+  EXPECT_EQ(cloud.requestsTo("/1/metadata/sandbox/Space Run")[0]["rawPath"],
+            "/1/metadata/sandbox/Space%20Run");
+  const DownloadedFile& entry = a->g.mDownloadedFileList.at("level one.png");
+  EXPECT_EQ(entry.filename, "Space Run/level one.png");
+  EXPECT_EQ(entry.baseDirectory, documents());
+
+  // One local file cut by a byte: only that one is fetched again.
+  const std::string cut = documents() + "/Space Run/level one.png";
+  fs::resize_file(cut, 2999);
+  a->mAppManager->changeScreen(*a->mScreenSimulatorGame, *a->mScreenSimulator);
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return rowOf("Space Run") != 0; }));
+  ASSERT_TRUE(screen().onRowButtonTap(rowOf("Space Run")));
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->g.mCurrentScreenName == "SimulatorGame"; }));
+  wire = cloud.requestsTo("/1/files/sandbox");
+  ASSERT_EQ(wire.size(), 4u);
+  EXPECT_EQ(wire[3]["path"], "/1/files/sandbox/Space Run/level one.png");
+  EXPECT_EQ(fs::file_size(cut), 3000u);
+}
+
+TEST_F(MyGames, CancelDuringAStalledDownloadLeavesNoPartialFile) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  cloud.setFaults({{{"match", "level one.png"}, {"stall", true}}});
+  boot();
+  enter();
+  const std::size_t row = rowOf("Space Run");
+  ASSERT_TRUE(screen().onRowButtonTap(row));
+  ASSERT_TRUE(
+      stepUntil(*a->loop, [&] { return cloud.requestsTo("/1/files/sandbox").size() == 3; }));
+  a->loop->runFor(200);
+  // Tabs are inert while the list is locked.
+  TouchEvent touch;
+  touch.phase = "began";
+  touch.target = screen().userButton;
+  screen().userButtonTouchHandler(touch);
+  EXPECT_EQ(screen().userButton->sequence(), "userIdle");
+  EXPECT_EQ(screen().rowButtons(row)->moreButton->sequence(), "cancel");
+  EXPECT_EQ(screen().rowButtons(row)->shareButton->sequence(), "blank");
+  EXPECT_TRUE(screen().loadingBar);
+
+  EXPECT_TRUE(screen().onMoreButtonTap(row));
+  EXPECT_FALSE(screen().tableViewIsLocked);
+  EXPECT_FALSE(screen().tableView->isLocked());
+  EXPECT_EQ(screen().rowButtons(row)->moreButton->sequence(), "more");
+  EXPECT_EQ(screen().rowButtons(row)->shareButton->sequence(), "share");
+  EXPECT_FALSE(screen().loadingBar);
+  EXPECT_FALSE(screen().loadingTopCover);
+  EXPECT_TRUE(a->g.mNetworkRequestIdList.empty());
+  a->loop->runFor(500);
+  EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
+  EXPECT_EQ(screen().gameRowNames().size(), 3u);
+  // The files that came stay; the stalled one left nothing, not even a temporary file.
+  EXPECT_FALSE(fs::exists(documents() + "/Space Run/level one.png"));
+  for (const auto& e : fs::directory_iterator(documents() + "/Space Run"))
+    EXPECT_NE(e.path().filename().string().rfind(".download", 0), 0u) << e.path();
+
+  // A reply of a cancelled sync is dropped: cancel before the folder reply comes.
+  cloud.clearFaults();
+  const auto before = cloud.requestsTo("/1/files/sandbox").size();
+  ASSERT_TRUE(screen().onRowButtonTap(row));
+  EXPECT_TRUE(screen().onMoreButtonTap(row));
+  a->loop->runFor(500);
+  EXPECT_EQ(cloud.requestsTo("/1/files/sandbox").size(), before);
+  EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
+}
+
+TEST_F(MyGames, AHostileGameFolderWritesNothingOutsideItsMirror) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  cloud.put("Other/x", "other");
+  const std::string listing = R"({"path": "/Space Run", "is_dir": true, "bytes": 0, "contents": [
+    {"path": "/Space Run/../../x", "is_dir": false, "bytes": 5},
+    {"path": "/Other/x", "is_dir": false, "bytes": 5},
+    {"path": "/Space Run/a\\b", "is_dir": false, "bytes": 1},
+    {"path": "/Space Run/sub", "is_dir": true, "bytes": 0},
+    {"path": "/Space Run/files.xml", "is_dir": false, "bytes": 38}]})";
+  boot();
+  enter();
+  cloud.setFaults({{{"match", "/1/metadata/sandbox/Space Run"}, {"body", listing}}});
+  ASSERT_TRUE(screen().onRowButtonTap(rowOf("Space Run")));
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->g.mCurrentScreenName == "SimulatorGame"; }));
+  EXPECT_EQ(cloud.requestsTo("/1/files/sandbox").size(), 1u);
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+    if (e.is_regular_file() && e.path().string().find("/Documents/") != std::string::npos)
+      names.push_back(fs::relative(e.path(), documents()).string());
+  EXPECT_EQ(names, std::vector<std::string>{"Space Run/files.xml"});
+  EXPECT_FALSE(fs::exists(documents() + "/Space Run/sub"));
+}
+
+TEST_F(MyGames, SignedOutConnectsThroughThePopupAndStaysSignedIn) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  boot(kIos, false);
+  enter();
+  ASSERT_TRUE(screen().myGamesInfoText);
+  EXPECT_EQ(screen().myGamesInfoText->text(),
+            "To play the games you created with Vorstel Creator, you have to connect your "
+            "Dropbox account");
+  ASSERT_TRUE(screen().connectToDropboxButton);
+  EXPECT_FALSE(appState(*a)["myGames"]["signedIn"].get<bool>());
+
+  TouchEvent t;
+  t.target = screen().connectToDropboxButton;
+  t.phase = "began";
+  screen().connectToDropboxButtonTouchHandler(t);
+  t.phase = "ended";
+  screen().connectToDropboxButtonTouchHandler(t);
+  EXPECT_EQ(a->g.mDropboxRequestFrom, "simulator");
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return screen().topNavigationBarCloseButton != nullptr; }));
+  EXPECT_TRUE(a->webPopup->isOpen());
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return !screen().gameRowNames().empty(); }));
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->net->activeCount() == 0; }));
+  EXPECT_FALSE(a->webPopup->isOpen());
+  EXPECT_FALSE(screen().topNavigationBar);
+  EXPECT_FALSE(screen().connectToDropboxButton);
+  EXPECT_EQ(screen().gameRowNames().size(), 3u);
+  EXPECT_NE(
+      std::find(a->mGameNetwork->achievements().begin(), a->mGameNetwork->achievements().end(),
+                "com.kelvaro.vorstelsimulator.connectdropbox"),
+      a->mGameNetwork->achievements().end());
+  EXPECT_TRUE(cloud.requestsTo("/done").empty());
+
+  // Neither the console nor any file of the data folder holds a secret in the clear.
+  for (const char* s :
+       {CloudStandIn::kAccessToken, CloudStandIn::kAccessSecret, CloudStandIn::kConsumerSecret}) {
+    EXPECT_FALSE(logHolds(s)) << s;
+    EXPECT_FALSE(test::anyFileContains(dir.path(), s)) << s;
+  }
+
+  // A restart lists the games without a new login.
+  const auto logins = cloud.requestsTo("/1/oauth/request_token").size();
+  boot(kIos, false);
+  enter();
+  EXPECT_EQ(screen().gameRowNames().size(), 3u);
+  EXPECT_EQ(cloud.requestsTo("/1/oauth/request_token").size(), logins);
+}
+
+TEST_F(MyGames, TheCloseBarIsMadeOnceAndClosesThePopup) {
+  ASSERT_TRUE(cloud.ok());
+  boot(kIos, false);
+  enter();
+  const std::size_t layerBefore = a->stage->nativeLayer()->numChildren();
+  a->webPopup->showWebPopup(0, 108, 640, 852, cloud.url("/page"),
+                            [](const WebPopupRequest&) { return true; });
+  screen().addTopNavigationBar();
+  screen().addTopNavigationBar();
+  EXPECT_EQ(a->stage->nativeLayer()->numChildren(), layerBefore + 3);  // pop-up, bar, text
+  auto close = std::dynamic_pointer_cast<Text>(screen().topNavigationBarCloseButton);
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->text(), "Close");
+  EXPECT_EQ(close->x(), 64);
+  EXPECT_EQ(close->y(), 76);
+
+  // A touch that began elsewhere and ends on "Close" does nothing.
+  a->input->touch("began", 1, 300, 500);
+  a->input->touch("ended", 1, 64, 76);
+  EXPECT_TRUE(a->webPopup->isOpen());
+  // A touch on the bar beside the text reaches nothing of the bar.
+  EXPECT_FALSE(a->input->touch("began", 2, 400, 40));
+  a->input->touch("ended", 2, 400, 40);
+
+  a->input->touch("began", 3, 64, 76);
+  a->input->touch("ended", 3, 64, 76);
+  EXPECT_FALSE(a->webPopup->isOpen());
+  EXPECT_FALSE(screen().topNavigationBar);
+  EXPECT_FALSE(screen().topNavigationBarCloseButton);
+  EXPECT_EQ(a->stage->nativeLayer()->numChildren(), layerBefore);
+  screen().clearWebPopUpElements();  // nothing open: nothing happens
+}
+
+TEST_F(MyGames, ClearGameDataRemovesOnlyThatGame) {
+  ASSERT_TRUE(cloud.ok());
+  boot();
+  test::ScratchDir outside;
+  const std::string keep = outside / "keep.txt";
+  test::writeBytes(keep, "keep");
+  const std::string docs = documents();
+  auto put = [&](const std::string& name, const std::string& bytes) {
+    fs::create_directories(fs::path(docs + "/" + name).parent_path());
+    test::writeBytes(docs + "/" + name, bytes);
+  };
+  put("Space Run/files.xml", "<files projectFileName=\"project.xml\"/>");
+  put("Space Run/project.xml", "<project name=\"SpaceRun\"/>");
+  put("Space Run/levels/a.png", "a");
+  put("Other/files.xml", "<files projectFileName=\"project.xml\"/>");
+  ASSERT_EQ(::symlink(keep.c_str(), (docs + "/Space Run/link").c_str()), 0);
+  for (const char* box : {"SpaceRunBox", "OtherBox"}) {
+    Box b = a->store->open(BoxKind::Game, box);
+    b.store("score", 3.0);
+    b.save();
+  }
+  saveInfoToDisk();
+
+  for (const char* bad : {"", ".", "..", "Space Run/..", "/"}) screen().clearGameData(bad);
+  EXPECT_TRUE(fs::exists(docs + "/Space Run/files.xml"));
+
+  screen().clearGameData("Space Run");
+  EXPECT_FALSE(fs::exists(docs + "/Space Run"));
+  EXPECT_EQ(readFile(keep), "keep");
+  EXPECT_TRUE(fs::exists(docs + "/Other/files.xml"));
+  EXPECT_TRUE(a->store->open(BoxKind::Game, "SpaceRunBox").keys().empty());
+  EXPECT_EQ(a->store->open(BoxKind::Game, "OtherBox").retrieve("score"), Value(3.0));
+  EXPECT_EQ(a->store->open(BoxKind::Protected, "loginBox").retrieve("dropboxAccessToken"),
+            Value(std::string(CloudStandIn::kAccessToken)));
+  EXPECT_FALSE(a->store->open(BoxKind::App, "infoBox").keys().empty());
+  // A game never played here: nothing to remove, nothing fails.
+  screen().clearGameData("Never Played");
+}
+
+}  // namespace
+}  // namespace vs
