@@ -31,6 +31,8 @@ struct MyGames : ::testing::Test {
   test::ScratchDir dir;
   std::unique_ptr<App> a;
 
+  int probePort = 0;  // the network test's port; the stand-in's when 0
+
   AppOptions options(const std::string& platform) {
     AppOptions o = test::testOptions(dir.path(), platform);
     nlohmann::json s = {{"cloudApiUrl", cloud.url("")},
@@ -41,7 +43,7 @@ struct MyGames : ::testing::Test {
                         {"consumerKey", CloudStandIn::kConsumerKey},
                         {"consumerSecret", CloudStandIn::kConsumerSecret},
                         {"reachabilityHost", "127.0.0.1"},
-                        {"reachabilityPort", cloud.port()},
+                        {"reachabilityPort", probePort ? probePort : cloud.port()},
                         {"gameStoreUrl", cloud.url("/store")}};
     std::string error;
     EXPECT_TRUE(o.settings.loadText(s.dump(), "test", error)) << error;
@@ -405,6 +407,125 @@ TEST_F(MyGames, ClearGameDataRemovesOnlyThatGame) {
   EXPECT_FALSE(a->store->open(BoxKind::App, "infoBox").keys().empty());
   // A game never played here: nothing to remove, nothing fails.
   screen().clearGameData("Never Played");
+}
+
+TEST_F(MyGames, ReportsTheHighestAchievementReached) {
+  ASSERT_TRUE(cloud.ok());
+  boot();
+  enter();
+  struct Case {
+    int entries;
+    const char* achievement;  // "" for none
+  } cases[] = {{0, ""},
+               {1, "indiegamedeveloper"},
+               {9, "indiegamedeveloper"},
+               {10, "gamestudio"},
+               {29, "gamestudio"},
+               {30, "aaagamestudio"}};
+  for (const Case& c : cases) {
+    nlohmann::json listing = {{"path", "/"}, {"is_dir", true}, {"bytes", 0}};
+    listing["contents"] = nlohmann::json::array();
+    for (int i = 0; i < c.entries; ++i)
+      listing["contents"].push_back(
+          {{"path", "/f" + std::to_string(i)}, {"is_dir", false}, {"bytes", 1}});
+    cloud.setFaults({{{"match", "/1/metadata/sandbox"}, {"body", listing.dump()}}});
+    const std::size_t before = a->mGameNetwork->calls().size();
+    a->mAppManager->refreshScreen();
+    ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->net->activeCount() == 0; }));
+    a->loop->runFor(50);
+    std::vector<std::string> unlocked;
+    std::optional<double> score;
+    const auto& calls = a->mGameNetwork->calls();
+    for (std::size_t i = before; i < calls.size(); ++i) {
+      const auto& args = calls[i].args;
+      if (args.value("command", "") == "setHighScore")
+        score = args["params"]["localPlayerScore"]["value"].get<double>();
+      if (args.value("command", "") == "unlockAchievement")
+        unlocked.push_back(args["params"]["achievement"]["identifier"].get<std::string>());
+    }
+    EXPECT_EQ(score, static_cast<double>(c.entries)) << c.entries;
+    std::vector<std::string> want;
+    if (*c.achievement)
+      want.push_back(std::string("com.kelvaro.vorstelsimulator.") + c.achievement);
+    EXPECT_EQ(unlocked, want) << c.entries;
+    // Only files: a table with just the spacer row; nothing at all: the empty-listing text.
+    EXPECT_EQ(screen().tableView != nullptr, c.entries > 0) << c.entries;
+    if (screen().tableView) {
+      EXPECT_EQ(screen().tableView->numRows(), 1u);
+    }
+  }
+}
+
+TEST_F(MyGames, OfflineEntryShowsTheAlertAndAsksNothing) {
+  ASSERT_TRUE(cloud.ok());
+  probePort = loopback::unusedPort();
+  boot();
+  enter();
+  ASSERT_TRUE(a->alerts->open());
+  EXPECT_EQ(a->alerts->open()->title, "No internet connection!");
+  EXPECT_EQ(a->alerts->open()->buttons, (std::vector<std::string>{"OK", "Disable Wi-Fi Only"}));
+  EXPECT_FALSE(screen().tableView);
+  EXPECT_FALSE(screen().myGamesInfoText);
+  EXPECT_TRUE(screen().myGamesText);
+  EXPECT_TRUE(cloud.requestsTo("/1/").empty());
+}
+
+TEST_F(MyGames, ATapThatEndsADragDoesNothing) {
+  ASSERT_TRUE(cloud.ok());
+  for (int i = 0; i < 12; ++i) cloud.put("Game " + std::to_string(10 + i) + "/files.xml", "x");
+  boot();
+  enter();
+  ASSERT_TRUE(screen().tableView);
+  TableView& list = *screen().tableView;
+  TouchEvent touch;
+  touch.phase = "began";
+  TableTouchEvent ev{list, touch};
+  screen().tableViewListener(ev);
+  list.scrollToY(-30);
+  touch.phase = "moved";
+  screen().tableViewListener(ev);
+  EXPECT_TRUE(screen().isContentMoved);
+  touch.phase = "ended";
+  screen().tableViewListener(ev);
+  EXPECT_FALSE(screen().onRowButtonTap(1));
+  EXPECT_FALSE(screen().onMoreButtonTap(1));
+  a->loop->runFor(20);
+  EXPECT_TRUE(screen().isContentMoved);
+  a->loop->runFor(40);
+  EXPECT_FALSE(screen().isContentMoved);
+  EXPECT_TRUE(screen().onRowButtonTap(1));
+}
+
+TEST_F(MyGames, TabsLeaveRefreshOrOpenTheUserMenu) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  boot("Android");
+  enter();
+  // Android: the tab bar at the top, the list under the header.
+  EXPECT_EQ(screen().gameStoreButton->y(), 49);
+  EXPECT_EQ(screen().tableView->top(), 98 + 20 + 80);
+  auto release = [&](const SpritePtr& tab, bool (ScreenSimulator::*handler)(TouchEvent&)) {
+    TouchEvent t;
+    t.target = tab;
+    t.phase = "began";
+    (screen().*handler)(t);
+    t.phase = "ended";
+    (screen().*handler)(t);
+  };
+  release(screen().myGamesButton, &ScreenSimulator::myGamesButtonTouchHandler);
+  EXPECT_TRUE(isLoadingShown());
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return !isLoadingShown(); }));
+  EXPECT_EQ(screen().gameRowNames().size(), 3u);
+
+  release(screen().userButton, &ScreenSimulator::userButtonTouchHandler);
+  EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
+  EXPECT_TRUE(a->mScreenUser->background);
+  a->mScreenUser->screenOut();
+
+  release(screen().gameStoreButton, &ScreenSimulator::gameStoreButtonTouchHandler);
+  EXPECT_EQ(a->g.mCurrentScreenName, "Games");
+  EXPECT_FALSE(screen().tableView);
+  EXPECT_FALSE(screen().gameStoreButton);
 }
 
 }  // namespace
