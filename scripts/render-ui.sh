@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Renders the interface art: every SVG in ui/src/ becomes a PNG of an exact size.
+# Renders the interface art: every SVG in resources/ui/src/ becomes a PNG of an exact size.
 # Sheets are drawn as one SVG each (frames side by side in one row), so the PNG is the
 # finished sheet. The PNGs are kept in the repository; the build and CI never run this.
 #
 # Usage: scripts/render-ui.sh          (from anywhere inside the repository)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-SRC="$ROOT/ui/src"
+RES="$ROOT/resources"
+SRC="$RES/ui/src"
 
 if ! command -v rsvg-convert >/dev/null 2>&1; then
   SUDO=""
@@ -14,7 +15,7 @@ if ! command -v rsvg-convert >/dev/null 2>&1; then
   $SUDO apt-get install -y --no-install-recommends librsvg2-bin
 fi
 
-# source name, width, height, output path relative to the repository root
+# source name, width, height, output path relative to resources/
 TABLE=(
   "tabButtonsSS                          2176   98 ui/tabButtonsSS.png"
   "connectToDropboxButtonSS              2400   75 ui/connectToDropboxButtonSS.png"
@@ -39,11 +40,11 @@ TABLE=(
 
 for row in "${TABLE[@]}"; do
   read -r name w h out <<<"$row"
-  rsvg-convert --format=png -w "$w" -h "$h" -o "$ROOT/$out" "$SRC/$name.svg"
-  echo "$out  ${w}x${h}"
+  rsvg-convert --format=png -w "$w" -h "$h" -o "$RES/$out" "$SRC/$name.svg"
+  echo "resources/$out  ${w}x${h}"
 done
 
-# Every SVG in ui/src/ must have a row above.
+# Every SVG in resources/ui/src/ must have a row above.
 for f in "$SRC"/*.svg; do
   name="$(basename "$f" .svg)"
   found=0
@@ -52,7 +53,7 @@ for f in "$SRC"/*.svg; do
     [ "$n" = "$name" ] && found=1
   done
   if [ "$found" -eq 0 ]; then
-    echo "ui/src/$name.svg has no size in scripts/render-ui.sh" >&2
+    echo "resources/ui/src/$name.svg has no size in scripts/render-ui.sh" >&2
     exit 1
   fi
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the benchmarks once (short), and the
-# project-file fuzz target for a bounded time.
+# Installs what is missing, checks the formatting and the include map, builds, and runs every
+# test: the normal build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the benchmarks once (short), and the project-file fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -10,6 +10,9 @@ jobs="$(nproc)"
 
 echo "== format"
 ./scripts/check-format.sh
+
+echo "== include map"
+./scripts/check-includes.py
 
 echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVS_WERROR=ON >/dev/null

@@ -1,14 +1,18 @@
+// The program's main, outside the library; the app's start-up sequence is shell/Main.cpp.
 // vorstel-simulator: the app in a desktop window, or headless on a virtual clock from a script.
 //   vorstel-simulator [device options] [--headless --script FILE] [--dump-project FILE]
+// The program only: the app's own start-up sequence is shell/Main.cpp, which App::boot runs.
 #include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 #include "platform/device/DeviceOptions.h"
-#include "platform/render/DesktopInput.h"
+#include "platform/files/ReadFile.h"
+#include "platform/input/sdl/DesktopInput.h"
 #include "platform/render/WindowRenderer.h"
 #include "runtime/DumpProject.h"
 #include "shell/App.h"
@@ -16,19 +20,26 @@
 
 namespace {
 
-// The folder holding ui/: beside the working directory when run from the source tree, else
-// the tree the program was built from.
+// The resource folder (ui/, exitButton.png): resources/ under the working directory when run
+// from the source tree, else that of the tree the program was built from.
 std::string findResourceDir() {
   if (const char* env = std::getenv("VS_RESOURCE_DIR"); env && *env) return env;
-  if (std::filesystem::exists("ui/loadingSS.png")) return ".";
-  return VS_SOURCE_DIR;
+  if (std::filesystem::exists("resources/ui/loadingSS.png")) return "resources";
+  return VS_SOURCE_DIR "/resources";
 }
 
+void printUsage(std::ostream& out) {
+  out << "usage: vorstel-simulator [--settings FILE] [--data-dir DIR] [--platform NAME]\n"
+      << "         [--model NAME] [--pixels WxH] [--language XX] [--connection TYPE]\n"
+      << "         [--headless --script FILE] [--push FILE] [--dump-project FILE] [--help]\n";
+}
+
+// A script is a list of steps; a larger file is a mistake (or a device such as /dev/zero).
+constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
 int usage(const std::string& why) {
-  std::cerr << "vorstel-simulator: " << why << "\n"
-            << "usage: vorstel-simulator [--settings FILE] [--data-dir DIR] [--platform NAME]\n"
-            << "         [--model NAME] [--pixels WxH] [--language XX] [--connection TYPE]\n"
-            << "         [--headless --script FILE] [--push FILE] [--dump-project FILE]\n";
+  std::cerr << "vorstel-simulator: " << why << "\n";
+  printUsage(std::cerr);
   return 2;
 }
 
@@ -42,11 +53,16 @@ int main(int argc, char** argv) {
   std::string script, dumpProject, pushFile;
   for (std::size_t i = 0; i < dev.rest.size(); ++i) {
     const std::string& arg = dev.rest[i];
+    // An option given an empty value ("") is an error, never the option left out.
     auto value = [&](std::string& into) {
-      if (i + 1 >= dev.rest.size()) return false;
+      if (i + 1 >= dev.rest.size() || dev.rest[i + 1].empty()) return false;
       into = dev.rest[++i];
       return true;
     };
+    if (arg == "--help") {
+      printUsage(std::cout);
+      return 0;
+    }
     if (arg == "--headless") {
       headless = true;
     } else if (arg == "--script") {
@@ -79,8 +95,10 @@ int main(int argc, char** argv) {
 
   if (headless) {
     if (script.empty()) return usage("--headless needs --script FILE");
-    std::ifstream in(script);
-    if (!in) return usage("cannot read the script " + script);
+    std::string why;
+    std::optional<std::string> text = vs::readRegularFile(script, kMaxScriptBytes, why);
+    if (!text) return usage("cannot read the script " + script + " (" + why + ")");
+    std::istringstream in(std::move(*text));
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     opts.virtualClock = true;
@@ -100,6 +118,7 @@ int main(int argc, char** argv) {
   app.popups->setSystemOpener(true);
   vs::DesktopInput desktop(*app.input, *app.stage, [&] { return window.viewport(); });
   desktop.setQuitCallback([&] { app.loop->quit(); });
+  desktop.setRotateCallback([&] { window.fitToContent(); });
   app.loop->addHook(vs::Loop::Stage::Input, [&] { desktop.pollAll(); });
   app.loop->addHook(vs::Loop::Stage::Draw, [&] { window.render(); });
   app.boot();

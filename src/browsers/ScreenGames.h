@@ -1,19 +1,12 @@
 #pragma once
-// the showcase (screen "Games").
-#include "platform/display/DisplayObject.h"
-#include "screens/ScreenModule.h"
+// The showcase (screen "Games").
+#include "browsers/BrowserScreen.h"
 
 namespace vs {
 
-class ScreenGames : public ScreenModule {
+class ScreenGames : public BrowserScreen {
  public:
-  ScreenGames() : ScreenModule("Games") {}
-  void screenIn(const ScreenParams& params = {}) override;
-  void screenOut() override;
-
-  DisplayObjectPtr background;
-  GroupPtr nativeBackground, nativeBackgroundHolder;
-  void clearNativeBackground();
+  ScreenGames() : BrowserScreen("Games") {}
 };
 
 }  // namespace vs

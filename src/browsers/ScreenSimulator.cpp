@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "browsers/BrowserBackground.h"
 #include "browsers/ScreenGames.h"
 #include "platform/xml/XmlNode.h"
 #include "runtime/GameData.h"
@@ -93,7 +92,7 @@ void ScreenSimulator::screenIn(const ScreenParams&) {
   ++entry_;
   tappedRow = 0;
   loadLoginFromDisk();
-  background = drawBrowserBackground();
+  BrowserScreen::screenIn();
   buildTabBar();
 
   const double W = getCurrentScreenWidth();
@@ -134,7 +133,6 @@ void ScreenSimulator::screenIn(const ScreenParams&) {
 
 void ScreenSimulator::screenOut() {
   ++entry_;
-  clearNativeBackground();
   drop(gameStoreButton);
   drop(myGamesButton);
   drop(userButton);
@@ -148,12 +146,7 @@ void ScreenSimulator::screenOut() {
   drop(tableView);
   rows_.clear();
   rowNames_.clear();
-  drop(background);
-}
-
-void ScreenSimulator::clearNativeBackground() {
-  drop(nativeBackground);
-  drop(nativeBackgroundHolder);
+  BrowserScreen::screenOut();
 }
 
 void ScreenSimulator::buildTabBar() {
@@ -307,8 +300,7 @@ void ScreenSimulator::getRootMetaListener(const DropboxEvent& event, std::uint64
 
   if (meta.content.empty()) {
     drop(connectToDropboxButton);
-    showInfoText("You haven't created any games yet! Now go to " +
-                     a.settings().text("productWebSite") +
+    showInfoText("You haven't created any games yet! Now go to " + a.settings().productWebSite +
                      " and download Vorstel Creator to your computer",
                  8);
   } else {

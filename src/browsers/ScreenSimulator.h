@@ -16,26 +16,25 @@
 #include <string>
 #include <vector>
 
+#include "browsers/BrowserScreen.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"
 #include "platform/widgets/TableView.h"
-#include "screens/ScreenModule.h"
 #include "services/Dropbox.h"
 #include "shell/WebPopupCloseBar.h"
 
 namespace vs {
 
-class ScreenSimulator : public ScreenModule, public DropboxRequester, public WebPopupCloseBar {
+class ScreenSimulator : public BrowserScreen, public DropboxRequester, public WebPopupCloseBar {
  public:
-  ScreenSimulator() : ScreenModule("Simulator") {}
+  ScreenSimulator() : BrowserScreen("Simulator") {}
   ~ScreenSimulator() override;
   void screenIn(const ScreenParams& params = {}) override;
   void screenOut() override;
 
-  // --- the screen ---
-  DisplayObjectPtr background;
+  // --- the screen (the backdrop and the pop-up menu's fields are BrowserScreen's) ---
   SpritePtr gameStoreButton, myGamesButton, userButton;
   RectPtr tabButtonsBackground;
   TextPtr myGamesText;
@@ -58,10 +57,6 @@ class ScreenSimulator : public ScreenModule, public DropboxRequester, public Web
   int numOfTotalFiles = 0;
   int numOfTotalFilesDownloaded = 0;
   DownloadDelegate callback;
-
-  // --- the pop-up menu (nativeBackground is set exactly while one is open) ---
-  GroupPtr nativeBackground, nativeBackgroundHolder;
-  void clearNativeBackground();
 
   // --- the cloud client's requester ---
   void addTopNavigationBar() override { WebPopupCloseBar::addTopNavigationBar(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The game screen (screen "SimulatorGame"): hands a game folder to the runtime.
-#include "screens/ScreenModule.h"
+#include "shell/ScreenModule.h"
 
 namespace vs {
 

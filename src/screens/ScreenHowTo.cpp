@@ -46,7 +46,7 @@ void ScreenHowTo::screenIn(const ScreenParams&) {
   const char* lines[] = {"On your computer, go to :", nullptr, "download & install",
                          "VT Desktop App"};
   for (int i = 0; i < 4; ++i) {
-    std::string line = lines[i] ? lines[i] : a.settings().text("productWebSite");
+    std::string line = lines[i] ? lines[i] : a.settings().productWebSite;
     auto t = a.stage->newText(line, getFontName("SFUIText-Light"), 34, a.g.mGameHolder);
     t->setColor(rgb(51 / 255.0, 51 / 255.0, 51 / 255.0));
     t->setPosition(W / 2, (v - 580) / 2 + 20 + 60 * i);
@@ -60,8 +60,7 @@ void ScreenHowTo::screenIn(const ScreenParams&) {
 
 void ScreenHowTo::screenOut() {
   for (auto* obj : {&connectToDropboxButton, &skipButton, &scrollViewBackground, &howTo1Image}) {
-    if (*obj) (*obj)->removeSelf();
-    obj->reset();
+    removeAndReset(*obj);
   }
   for (auto& t : howTo1Texts) t->removeSelf();
   howTo1Texts.clear();

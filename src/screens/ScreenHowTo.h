@@ -1,7 +1,7 @@
 #pragma once
 // The onboarding carousel (screen "HowTo").
 #include "platform/display/DisplayObject.h"
-#include "screens/ScreenModule.h"
+#include "shell/ScreenModule.h"
 
 namespace vs {
 

@@ -22,10 +22,8 @@ void ScreenUser::screenIn(const ScreenParams&) {
 }
 
 void ScreenUser::screenOut() {
-  if (background) background->removeSelf();
-  background.reset();
-  if (menuHolder) menuHolder->removeSelf();
-  menuHolder.reset();
+  removeAndReset(background);
+  removeAndReset(menuHolder);
   if (app().isAndroid()) showBannerAd();
 }
 

@@ -2,7 +2,7 @@
 // The user menu overlay (screen "User"): open while `background` is set; it never becomes
 // the current screen.
 #include "platform/display/DisplayObject.h"
-#include "screens/ScreenModule.h"
+#include "shell/ScreenModule.h"
 
 namespace vs {
 

@@ -68,19 +68,27 @@ bool holds(const AdNetworks::Range& range, int r) { return range.first <= r && r
 
 }  // namespace
 
+AdNetworkIds AdNetworkIds::fromSettings(
+    const std::function<std::string(const std::string& name)>& setting) {
+  AdNetworkIds ids;
+  for (auto [name, field] : {
+           std::pair{"vungleIosAppID", &AdNetworkIds::vungleIosAppID},
+           std::pair{"vungleAndroidAppID", &AdNetworkIds::vungleAndroidAppID},
+           std::pair{"admobIosBannerAppID", &AdNetworkIds::admobIosBannerAppID},
+           std::pair{"admobAndroidBannerAppID", &AdNetworkIds::admobAndroidBannerAppID},
+           std::pair{"admobIosInterstitialAppID", &AdNetworkIds::admobIosInterstitialAppID},
+           std::pair{"admobAndroidInterstitialAppID", &AdNetworkIds::admobAndroidInterstitialAppID},
+           std::pair{"chartboostIosAppID", &AdNetworkIds::chartboostIosAppID},
+           std::pair{"chartboostAndroidAppID", &AdNetworkIds::chartboostAndroidAppID},
+           std::pair{"chartboostIosAppSignature", &AdNetworkIds::chartboostIosAppSignature},
+           std::pair{"chartboostAndroidAppSignature", &AdNetworkIds::chartboostAndroidAppSignature},
+       })
+    ids.*field = setting(name);
+  return ids;
+}
+
 AdNetworks::AdNetworks(Services services, Config config)
-    : vungleIosAppID(config.vungleIosAppID),
-      vungleAndroidAppID(config.vungleAndroidAppID),
-      admobIosBannerAppID(config.admobIosBannerAppID),
-      admobAndroidBannerAppID(config.admobAndroidBannerAppID),
-      admobIosInterstitialAppID(config.admobIosInterstitialAppID),
-      admobAndroidInterstitialAppID(config.admobAndroidInterstitialAppID),
-      chartboostIosAppID(config.chartboostIosAppID),
-      chartboostAndroidAppID(config.chartboostAndroidAppID),
-      chartboostIosAppSignature(config.chartboostIosAppSignature),
-      chartboostAndroidAppSignature(config.chartboostAndroidAppSignature),
-      s_(services),
-      c_(std::move(config)) {}
+    : AdNetworkIds(std::move(config.ids)), s_(services), c_(std::move(config)) {}
 
 const std::string& AdNetworks::bannerUnit() const {
   return c_.android ? admobAndroidBannerAppID : admobIosBannerAppID;

@@ -31,7 +31,21 @@ namespace vs {
 class Log;
 class Random;
 
-class AdNetworks {
+// The installation's ids and signatures, each under the name of the setting that gives it.
+struct AdNetworkIds {
+  std::string vungleIosAppID, vungleAndroidAppID;
+  std::string admobIosBannerAppID, admobAndroidBannerAppID;
+  std::string admobIosInterstitialAppID, admobAndroidInterstitialAppID;
+  std::string chartboostIosAppID, chartboostAndroidAppID;
+  std::string chartboostIosAppSignature, chartboostAndroidAppSignature;
+
+  // Every id from the text setting of its name.
+  static AdNetworkIds fromSettings(
+      const std::function<std::string(const std::string& name)>& setting);
+};
+
+// The ids are fields of AdNetworks itself (vungleIosAppID, ...).
+class AdNetworks : public AdNetworkIds {
  public:
   using Range = std::pair<double, double>;  // {start, end}, both included
 
@@ -58,11 +72,7 @@ class AdNetworks {
     std::function<void()> saveInfo;
     // Registers the app-wide system-event listener (init calls it once).
     std::function<void(std::function<void(const SystemEvent&)>)> addSystemListener;
-    std::string vungleIosAppID, vungleAndroidAppID;
-    std::string admobIosBannerAppID, admobAndroidBannerAppID;
-    std::string admobIosInterstitialAppID, admobAndroidInterstitialAppID;
-    std::string chartboostIosAppID, chartboostAndroidAppID;
-    std::string chartboostIosAppSignature, chartboostAndroidAppSignature;
+    AdNetworkIds ids;
   };
 
   static constexpr const char* kParametersFile = "adNetworkParameters.xml";
@@ -71,11 +81,6 @@ class AdNetworks {
 
   AdNetworks(Services services, Config config);
 
-  std::string vungleIosAppID, vungleAndroidAppID;
-  std::string admobIosBannerAppID, admobAndroidBannerAppID;
-  std::string admobIosInterstitialAppID, admobAndroidInterstitialAppID;
-  std::string chartboostIosAppID, chartboostAndroidAppID;
-  std::string chartboostIosAppSignature, chartboostAndroidAppSignature;
   double showRatio = 100;
   double showBannerAdRatio = 100;
   Range vungleRange{0, 0}, admobRange{0, 0}, chartboostRange{0, 0}, fuseRange{0, 0};

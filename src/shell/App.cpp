@@ -32,7 +32,7 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
 
   // The content configuration holds before any app code runs.
   content = chooseContentConfig(options.profile.modelName, options.profile.pixelWidth,
-                                options.profile.pixelHeight, settings().text("pushSenderId"));
+                                options.profile.pixelHeight, settings().pushSenderId);
   stage = std::make_unique<Stage>(loop->clock(), log, content.width, content.height);
   stage->setPixelSize(options.profile.pixelWidth, options.profile.pixelHeight);
   input = std::make_unique<Input>(*stage, loop->clock());
@@ -41,6 +41,9 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
   std::error_code ec;
   std::filesystem::create_directories(options.dataDir, ec);
   files = std::make_unique<Files>(options.resourceDir, options.dataDir);
+  // Temporary files of downloads that a killed run left behind.
+  removePartialDownloads(files->directory(BaseDir::Documents));
+  removePartialDownloads(files->directory(BaseDir::Temporary));
   store = std::make_unique<BoxStore>(options.dataDir, log);
   alerts = std::make_unique<Alerts>(
       stage->nativeLayer(),
@@ -53,7 +56,8 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
   stage->addResizeListener([this](const ResizeEvent&) { alerts->redraw(); });
 
   NetOptions netOptions;
-  netOptions.caFile = settings().text("caFile");
+  netOptions.caFile = settings().caFile;
+  netOptions.maxDownloadBytes = settings().maxDownloadBytes;
   // On the virtual clock a frame takes no time, so let each poll wait a little for the
   // sockets; the real loop never waits.
   netOptions.pollWaitMs = options.virtualClock ? 2 : 0;
@@ -73,7 +77,7 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
         stage->sharedFonts(), &loop->timers());
   };
   ads = std::make_unique<AdsLibrary>(*loop, view());
-  ads->setBannerHeight(settings().number("bannerHeight"));
+  ads->setBannerHeight(settings().bannerHeight);
   chartboost = std::make_unique<Chartboost>(*loop, view());
   mGameNetwork = std::make_unique<GameNetwork>(*loop, view());
   mNotifications = std::make_unique<LocalNotifications>(*loop, log, options.dataDir, view());
@@ -81,9 +85,14 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
   mFlurry = std::make_unique<Analytics>(options.dataDir + "/analytics", log);
 
   loop->addHook(Loop::Stage::Input, [this] { input->update(loop->nowMs()); });
+  physics = std::make_unique<Physics>(log);
+  audio = options.virtualClock ? makeSilentAudio(log) : makeMixerAudio(log);
+  loop->addHook(Loop::Stage::Physics, [this] { physics->step(kFrameMs / 1000.0); });
+  loop->addHook(Loop::Stage::Collisions, [this] { physics->dispatchCollisions(); });
   loop->addHook(Loop::Stage::Draw, [this] {
     transitions->update(loop->nowMs());
     stage->update(loop->nowMs());
+    physics->updateDebugDrawing(stage->contentWidth(), stage->contentHeight());
   });
 }
 
@@ -100,16 +109,15 @@ void App::boot() {
   // 2. Modules, in their order: the global state with its layers and the font list, then
   // the modules the screens need.
   g = Globals{};
-  g.mConsumerKey = settings().text("consumerKey");
-  g.mConsumerSecret = settings().text("consumerSecret");
-  g.mFacebookAppLink =
-      isAndroid() ? settings().text("appLinkAndroid") : settings().text("appLinkIos");
+  g.mConsumerKey = settings().consumerKey;
+  g.mConsumerSecret = settings().consumerSecret;
+  g.mFacebookAppLink = isAndroid() ? settings().appLinkAndroid : settings().appLinkIos;
   g.mGlobalHolder = stage->newGroup();
   g.mGameHolder = Group::create();
   g.mUserHolder = Group::create();
   g.mLoadingHolder = Group::create();
   g.mAlertHolder = Group::create();
-  g.mFontNames = stage->fonts().names();
+  // mFontNames, the installed font names, is read on first use (getFontName).
   spriteSheets.clear();
   spriteSets.clear();
   AdNetworks::Config ad;
@@ -123,17 +131,7 @@ void App::boot() {
   ad.addSystemListener = [this](std::function<void(const SystemEvent&)> fn) {
     input->addSystemListener(std::move(fn));
   };
-  const Settings& st = settings();
-  ad.vungleIosAppID = st.text("vungleIosAppID");
-  ad.vungleAndroidAppID = st.text("vungleAndroidAppID");
-  ad.admobIosBannerAppID = st.text("admobIosBannerAppID");
-  ad.admobAndroidBannerAppID = st.text("admobAndroidBannerAppID");
-  ad.admobIosInterstitialAppID = st.text("admobIosInterstitialAppID");
-  ad.admobAndroidInterstitialAppID = st.text("admobAndroidInterstitialAppID");
-  ad.chartboostIosAppID = st.text("chartboostIosAppID");
-  ad.chartboostAndroidAppID = st.text("chartboostAndroidAppID");
-  ad.chartboostIosAppSignature = st.text("chartboostIosAppSignature");
-  ad.chartboostAndroidAppSignature = st.text("chartboostAndroidAppSignature");
+  ad.ids = settings().adIds;
   mAdNetworks = std::make_unique<AdNetworks>(AdNetworks::Services{*ads, *chartboost, random, log},
                                              std::move(ad));
   mScreenHowTo = std::make_unique<ScreenHowTo>();
@@ -148,6 +146,8 @@ void App::boot() {
   g.mGlobalHolder->insert(g.mUserHolder);
   g.mGlobalHolder->insert(g.mLoadingHolder);
   g.mGlobalHolder->insert(g.mAlertHolder);
+  // The bodies' outlines, when physics drawing is on, show over everything of the app.
+  stage->root()->insert(physics->debugLayer());
 
   startApp();
 }

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Loop.h"
 #include "platform/core/Random.h"
 #include "platform/device/DeviceProfile.h"
-#include "platform/device/Settings.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/dialogs/Popups.h"
 #include "platform/dialogs/WebPopup.h"
@@ -19,6 +19,7 @@
 #include "platform/files/Files.h"
 #include "platform/input/Input.h"
 #include "platform/net/Net.h"
+#include "platform/physics/Physics.h"
 #include "platform/sdk/AdsLibrary.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Chartboost.h"
@@ -30,6 +31,7 @@
 #include "services/AdNetworks.h"
 #include "services/Dropbox.h"
 #include "shell/AppManager.h"
+#include "shell/AppSettings.h"
 #include "shell/Globals.h"
 #include "shell/config.h"
 
@@ -43,7 +45,7 @@ class ScreenSimulatorGame;
 
 struct AppOptions {
   DeviceProfile profile;
-  Settings settings;
+  AppSettings settings;
   std::string dataDir;
   std::string resourceDir;  // holds ui/ and exitButton.png
   bool virtualClock = true;
@@ -78,6 +80,10 @@ class App {
   std::unique_ptr<Popups> popups;
   std::unique_ptr<WebPopup> webPopup;
   std::unique_ptr<Net> net;
+  // The one physics world, started by the first game launch and never stopped.
+  std::unique_ptr<Physics> physics;
+  // Silent on the virtual clock (headless runs and tests), the mixer in the window.
+  std::unique_ptr<Audio> audio;
   // The vendor services' stand-ins, each drawing in its own view above the app.
   std::unique_ptr<AdsLibrary> ads;
   std::unique_ptr<Chartboost> chartboost;
@@ -86,13 +92,16 @@ class App {
   std::unique_ptr<Push> mGameThrive;
   std::unique_ptr<Analytics> mFlurry;
   const DeviceProfile& profile() const { return options.profile; }
-  const Settings& settings() const { return options.settings; }
+  const AppSettings& settings() const { return options.settings; }
   bool isAndroid() const { return options.profile.isAndroid(); }
 
   // --- the app ---
   Globals g;
   SpriteSheets spriteSheets;
   SpriteSets spriteSets;
+  // The running game's animation groups, its sounds.
+  AnalyzedAnimations analyzedAnimations;
+  GameSounds gameSounds;
   AppManager mAppManagerInstance;
   AppManager* mAppManager = &mAppManagerInstance;
   std::unique_ptr<AdNetworks> mAdNetworks;

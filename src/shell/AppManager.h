@@ -1,6 +1,6 @@
 #pragma once
 // The one screen switch, and the in-place rebuild of the current browser and the open menu.
-#include "screens/ScreenModule.h"
+#include "shell/ScreenModule.h"
 
 namespace vs {
 

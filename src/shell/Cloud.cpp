@@ -9,13 +9,13 @@
 namespace vs {
 
 std::unique_ptr<dropboxModule> makeDropboxModule(App& a) {
-  const Settings& st = a.settings();
+  const AppSettings& st = a.settings();
   dropboxModule::Config c;
-  c.apiUrl = st.text("cloudApiUrl");
-  c.contentUrl = st.text("cloudContentUrl");
-  c.webUrl = st.text("cloudWebUrl");
-  c.callbackUrl = st.text("cloudCallbackUrl");
-  c.productWebSite = st.text("productWebSite");
+  c.apiUrl = st.cloudApiUrl;
+  c.contentUrl = st.cloudContentUrl;
+  c.webUrl = st.cloudWebUrl;
+  c.callbackUrl = st.cloudCallbackUrl;
+  c.productWebSite = st.productWebSite;
   c.android = a.isAndroid();
   c.contentSize = [&a] {
     return std::pair<double, double>{a.stage->contentWidth(), a.stage->contentHeight()};

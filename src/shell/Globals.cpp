@@ -1,5 +1,7 @@
 #include "shell/Globals.h"
 
+#include <filesystem>
+
 #include "runtime/GameData.h"
 #include "runtime/ValueText.h"
 #include "shell/App.h"
@@ -115,6 +117,39 @@ void loadDataFromDisk(ZoVariable& variable, const std::optional<std::string>& pr
 void saveDataToDisk(ZoVariable& variable, const std::optional<std::string>& projectName) {
   App& a = app();
   saveDataToDisk(*a.store, a.log, variable, projectName);
+}
+
+int mFindFreeSoundChannel() {
+  App& a = app();
+  return SoundChannelPool(a.g.mSoundChannels, a.log).mFindFreeSoundChannel();
+}
+
+void mFreeChannel(int channel) {
+  App& a = app();
+  SoundChannelPool(a.g.mSoundChannels, a.log).mFreeChannel(channel);
+}
+
+std::optional<std::string> downloadedFilePath(const std::string& baseName) {
+  const auto& list = app().g.mDownloadedFileList;
+  auto it = list.find(baseName);
+  if (it == list.end()) return std::nullopt;
+  const std::filesystem::path rel = std::filesystem::path(it->second.filename).lexically_normal();
+  if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") return std::nullopt;
+  return (std::filesystem::path(it->second.baseDirectory) / rel).string();
+}
+
+SoundServices soundServices() {
+  App& a = app();
+  return SoundServices{a.audio.get(), &a.log, &a.g.mSoundChannels, &a.g.mCurrentlyPlayingMusic,
+                       downloadedFilePath};
+}
+
+SheetServices sheetServices() {
+  App& a = app();
+  return SheetServices{&a.log, &a.spriteSheets, &a.spriteSets, downloadedFilePath,
+                       [&a](const std::string& path, int w, int h, int n) {
+                         return a.stage->newImageSheet(path, w, h, n);
+                       }};
 }
 
 }  // namespace vs

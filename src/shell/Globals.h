@@ -9,6 +9,8 @@
 
 #include "platform/core/Timers.h"
 #include "platform/display/DisplayObject.h"
+#include "runtime/GameSheets.h"
+#include "runtime/GameSounds.h"
 #include "runtime/ZoProject.h"
 
 namespace vs {
@@ -73,5 +75,15 @@ void saveLoginToDisk();
 // A game's stored variable in "<projectName>Box" ("gameDataBox" without a name).
 void loadDataFromDisk(ZoVariable& variable, const std::optional<std::string>& projectName);
 void saveDataToDisk(ZoVariable& variable, const std::optional<std::string>& projectName);
+
+// The sound channel pool over mSoundChannels.
+int mFindFreeSoundChannel();
+void mFreeChannel(int channel);
+// The full path of a file of mDownloadedFileList by its base name; nothing when it is not
+// registered or its filename would leave its base directory.
+std::optional<std::string> downloadedFilePath(const std::string& baseName);
+// What the game's sounds and sheets use of the running app.
+SoundServices soundServices();
+SheetServices sheetServices();
 
 }  // namespace vs

@@ -1,5 +1,6 @@
 #include "shell/HeadlessDriver.h"
 
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -38,6 +39,22 @@ nlohmann::ordered_json appState(App& a) {
                {"numberOfExits", g.mNumberOfExits},
                {"numberOfGamePlaysFromShowcase", g.mNumberOfGamePlaysFromShowcase},
                {"numberOfGamePlaysFromMyGames", g.mNumberOfGamePlaysFromMyGames}};
+  // Sounds: the pool's held slots, the current music and what each mixer channel plays.
+  nlohmann::ordered_json sound;
+  std::vector<int> held;
+  for (std::size_t i = 0; i < g.mSoundChannels.size(); ++i)
+    if (g.mSoundChannels[i]) held.push_back(static_cast<int>(i) + 1);
+  sound["heldChannels"] = held;
+  sound["music"] = g.mCurrentlyPlayingMusic;
+  sound["loaded"] = a.audio->loadedCount();
+  nlohmann::ordered_json playing = nlohmann::ordered_json::array();
+  for (const ChannelState& c : a.audio->channels())
+    if (c.playing)
+      playing.push_back({{"channel", c.channel},
+                         {"file", std::filesystem::path(c.path).filename().string()},
+                         {"looping", c.looping}});
+  sound["playing"] = playing;
+  s["sound"] = sound;
   if (a.webPopup && a.webPopup->isOpen())
     s["webPopup"] = {{"host", a.webPopup->host()},
                      {"state", WebPopup::stateName(a.webPopup->state())}};

@@ -1,3 +1,4 @@
+// The app's start-up sequence, in the library; the program's main is src/main.cpp.
 #include "shell/Main.h"
 
 #include <ctime>

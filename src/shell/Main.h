@@ -1,5 +1,6 @@
 #pragma once
 // The start-up sequence and the listeners it registers for the whole run.
+// (The program's entry, main() with its arguments and the window, is src/main.cpp.)
 #include "platform/input/Input.h"
 
 namespace vs {

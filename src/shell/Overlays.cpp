@@ -24,16 +24,13 @@ Shape contentShape() {
 void removeOrientationOverlay() {
   App& a = app();
   Globals& g = a.g;
-  if (g.mOrientationRect) g.mOrientationRect->removeSelf();
-  g.mOrientationRect.reset();
-  if (g.mOrientationText) g.mOrientationText->removeSelf();
-  g.mOrientationText.reset();
+  removeAndReset(g.mOrientationRect);
+  removeAndReset(g.mOrientationText);
   if (g.mOrientationPhoneTimer1) a.loop->timers().cancel(*g.mOrientationPhoneTimer1);
   g.mOrientationPhoneTimer1.reset();
   if (g.mOrientationPhoneTimer2) a.loop->timers().cancel(*g.mOrientationPhoneTimer2);
   g.mOrientationPhoneTimer2.reset();
-  if (g.mOrientationPhone) g.mOrientationPhone->removeSelf();
-  g.mOrientationPhone.reset();
+  removeAndReset(g.mOrientationPhone);
 }
 
 void buildOrientationOverlay(double factor) {
@@ -118,10 +115,8 @@ void showLoading() {
 
 void hideLoading() {
   auto& lo = app().loading;
-  if (lo.rect) lo.rect->removeSelf();
-  if (lo.spinner) lo.spinner->removeSelf();
-  lo.rect.reset();
-  lo.spinner.reset();
+  removeAndReset(lo.rect);
+  removeAndReset(lo.spinner);
 }
 
 bool isLoadingShown() { return app().loading.rect != nullptr; }

@@ -1,5 +1,7 @@
 #include "shell/ServiceSteps.h"
 
+#include <cmath>
+
 #include "runtime/ValueText.h"
 #include "shell/App.h"
 #include "shell/helperFunctions.h"
@@ -8,11 +10,8 @@ namespace vs {
 
 namespace {
 
-std::map<std::string, std::string> androidGameNetworkIds() {
-  std::map<std::string, std::string> ids;
-  for (const auto& [name, id] : app().settings().object("gameNetworkIdsAndroid").items())
-    if (id.is_string()) ids[name] = id.get<std::string>();
-  return ids;
+const std::map<std::string, std::string>& androidGameNetworkIds() {
+  return app().settings().gameNetworkIdsAndroid;
 }
 
 void ignoreResult(const GameNetworkEvent&) { mGameNetworkRequestCallback(); }
@@ -36,14 +35,12 @@ void startGameNetwork() {
 
 void startPush() {
   App& a = app();
-  a.mGameThrive->init(a.settings().text("pushAppId"), a.settings().text("pushSenderId"),
-                      onPushNotification);
+  a.mGameThrive->init(a.settings().pushAppId, a.settings().pushSenderId, onPushNotification);
 }
 
 void startAnalytics() {
   App& a = app();
-  a.mFlurry->init(a.isAndroid() ? a.settings().text("analyticsKeyAndroid")
-                                : a.settings().text("analyticsKeyIos"));
+  a.mFlurry->init(a.isAndroid() ? a.settings().analyticsKeyAndroid : a.settings().analyticsKeyIos);
 }
 
 void startAdMediation() {
@@ -54,17 +51,24 @@ void startAdMediation() {
 
 void downloadAdParameters() {
   App& a = app();
-  a.mAdNetworks->downloadParameters(*a.net, a.settings().text("gameStoreUrl"));
+  a.mAdNetworks->downloadParameters(*a.net, a.settings().gameStoreUrl);
+}
+
+// Coins are a number, or a text that reads as one; null, true, "abc" or a list are no coins.
+bool hasCoins(const nlohmann::json& coins) {
+  if (coins.is_number()) return std::isfinite(coins.get<double>());
+  return coins.is_string() && textToNumber(coins.get_ref<const std::string&>()).has_value();
 }
 
 void onPushNotification(const std::string&, const nlohmann::json& additionalData, bool) {
-  if (!additionalData.is_object() || !additionalData.contains("coins")) return;
+  if (!additionalData.is_object()) return;
+  auto coins = additionalData.find("coins");
+  if (coins == additionalData.end() || !hasCoins(*coins)) return;
   // Without a coinsMessage the alert has an empty title.
   std::string title;
   if (auto m = additionalData.find("coinsMessage"); m != additionalData.end())
     title = shownAsText(*m);
-  app().alerts->showAlert(
-      title, "Here are your gift " + shownAsText(additionalData["coins"]) + " coins", {"Get!"});
+  app().alerts->showAlert(title, "Here are your gift " + shownAsText(*coins) + " coins", {"Get!"});
 }
 
 void onGooglePlayInit(const GameNetworkEvent& event) {

@@ -12,8 +12,8 @@ namespace vs {
 bool testNetworkConnection() {
   App& a = app();
   loadInfoFromDisk();
-  const std::string host = a.settings().text("reachabilityHost");
-  const int port = static_cast<int>(a.settings().number("reachabilityPort"));
+  const std::string host = a.settings().reachabilityHost;
+  const int port = a.settings().reachabilityPort;
   if (!tcpProbe(host, port, 2000)) return false;
   switch (a.profile().connection) {
     case Connection::Wifi:
@@ -62,11 +62,10 @@ void onRateAlertComplete(const AlertEvent& event) {
   App& a = app();
   if (event.index == 3) {
     std::map<std::string, std::string> options{
-        {"iOSAppId", a.settings().text("iosAppStoreId")},
-        {"androidAppPackageName", a.settings().text("androidPackageName")},
+        {"iOSAppId", a.settings().iosAppStoreId},
+        {"androidAppPackageName", a.settings().androidPackageName},
         {"supportedAndroidStores", "google"},
-        {"url",
-         a.isAndroid() ? a.settings().text("appLinkAndroid") : a.settings().text("appLinkIos")}};
+        {"url", a.isAndroid() ? a.settings().appLinkAndroid : a.settings().appLinkIos}};
     a.popups->showPopup("appStore", options);
     a.g.mRateVisited = true;
     saveInfoToDisk();
@@ -79,6 +78,9 @@ void onRateAlertComplete(const AlertEvent& event) {
 
 std::string getFontName(const std::string& name) {
   App& a = app();
+  // Asking the system for its fonts costs more than the rest of the start: the list is read
+  // when a name is first asked for.
+  if (a.g.mFontNames.empty()) a.g.mFontNames = a.stage->fonts().names();
   const auto& names = a.g.mFontNames;
   if (std::find(names.begin(), names.end(), name) != names.end()) return name;
   return a.stage->fonts().systemFont();

@@ -1,14 +1,13 @@
 // Stored variables in the game's box, on a real box store in a fresh data directory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "platform/core/Log.h"
 #include "platform/store/BoxStore.h"
 #include "runtime/GameData.h"
 #include "runtime/ZoVariable.h"
+#include "support/ScratchDir.h"
 
 namespace vs {
 namespace {
@@ -29,27 +28,21 @@ ZoVariable variable(const std::string& name, const std::string& type, const std:
 class GameData : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vs-gamedata-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(tmpl.data()));
-    dir = tmpl;
     log.setSink(nullptr);
     log.setCapture(true);
-    store = std::make_unique<BoxStore>(dir, log);
+    store = std::make_unique<BoxStore>(dir.path(), log);
   }
-  void TearDown() override {
-    store.reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { store.reset(); }
   // A new store on the same directory, as a new run of the app opens it.
   void restart() {
     store.reset();
-    store = std::make_unique<BoxStore>(dir, log);
+    store = std::make_unique<BoxStore>(dir.path(), log);
   }
   Value inBox(BoxKind kind, const std::string& box, const std::string& key) {
     return store->open(kind, box).retrieve(key);
   }
 
-  std::string dir;
+  test::ScratchDir dir;
   Log log;
   std::unique_ptr<BoxStore> store;
 };

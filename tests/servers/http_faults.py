@@ -10,6 +10,10 @@ Serves the files of --directory like http.server; these paths answer otherwise:
   /stall-body/<name>    headers and the first bytes of the file, then nothing
   /redirect?to=<url>    302 to that URL
   /echo                 JSON of the request: method, path, headers, body
+  /no-content           204 with no body
+  /empty                200, Content-Length 0
+  /empty-close          200 without a length, then a closed socket (no body at all)
+  /chunked/<name>       the whole file, chunked (no length announced)
 Prints "Serving HTTP on 127.0.0.1 port N" once it listens (port 0 picks a free one).
 """
 import argparse
@@ -96,6 +100,32 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(b"%x\r\n%s\r\n" % (len(half), half))
             self.wfile.flush()
             self.close_connection = True
+            return True
+        if head == "no-content":
+            self.send_response(204)
+            self.end_headers()
+            return True
+        if head == "empty":
+            self._send(200, b"", "application/octet-stream")
+            return True
+        if head == "empty-close":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.flush()
+            self.close_connection = True
+            return True
+        if head == "chunked":
+            data = self._file_bytes(rest)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for i in range(0, len(data), 16384):
+                piece = data[i : i + 16384]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            self.wfile.write(b"0\r\n\r\n")
             return True
         if head == "stall":
             self._hold()

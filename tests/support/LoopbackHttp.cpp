@@ -5,59 +5,20 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Loop.h"
-
-extern char** environ;
 
 namespace vs::loopback {
 
 namespace fs = std::filesystem;
 
-void ScratchDir::put(const std::string& name, const std::string& bytes) const {
-  fs::path p = fs::path(path()) / name;
-  std::error_code ec;
-  fs::create_directories(p.parent_path(), ec);
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::vector<std::string> ScratchDir::list(const std::string& sub) const {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(fs::path(path()) / sub, ec))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 namespace {
-
-pid_t spawn(const std::vector<std::string>& argv, int stdoutFd) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-  // Server request logs would only clutter test output.
-  if (!std::getenv("VS_TEST_SERVER_LOG"))
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
 
 // Whether a connection to the port on 127.0.0.1 is accepted.
 bool accepts(int port) {
@@ -112,7 +73,7 @@ LoopbackHttp::LoopbackHttp(const std::string& script, std::vector<std::string> e
 void LoopbackHttp::start(std::vector<std::string> argv) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
-  pid_ = spawn(argv, fds[1]);
+  pid_ = startProgram(argv, fds[1]);
   ::close(fds[1]);
   if (pid_ > 0) port_ = readPort(fds[0], 20000);
   // Keep the pipe open for the server's life: a server that writes to a closed stdout dies.
@@ -140,41 +101,11 @@ std::string LoopbackHttp::url(const std::string& path) const {
   return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-int unusedPort() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  ::close(s);  // bound but never listening, and now closed: connections are refused
-  return port;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readFile(const std::string& path) { return test::readBytes(path); }
 
 bool fileExists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
-}
-
-int runProgram(const std::vector<std::string>& argv) {
-  int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  pid_t pid = spawn(argv, devnull);
-  if (devnull >= 0) ::close(devnull);
-  if (pid <= 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool makeLoopbackCertificate(const std::string& dir) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Ports.h"
+#include "support/Program.h"
 #include "support/ScratchDir.h"
 
 namespace vs {
@@ -16,16 +18,7 @@ class Loop;
 
 namespace vs::loopback {
 
-// The shared scratch folder, with helpers for serving files from it.
-class ScratchDir : public test::ScratchDir {
- public:
-  // path()/name
-  std::string file(const std::string& name) const { return path() + "/" + name; }
-  // Writes bytes under a relative name, creating folders on the way.
-  void put(const std::string& name, const std::string& bytes) const;
-  // Entry names directly inside the folder (sorted; hidden ones included).
-  std::vector<std::string> list(const std::string& sub = "") const;
-};
+using test::ScratchDir;
 
 class LoopbackHttp {
  public:
@@ -58,14 +51,8 @@ class LoopbackHttp {
   std::string scheme_ = "http";
 };
 
-// A loopback port with nothing listening on it (connections to it are refused).
-int unusedPort();
-
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
-
-// Runs a program (no shell) and waits for it; its exit status, or -1.
-int runProgram(const std::vector<std::string>& argv);
 
 // A self-signed certificate for 127.0.0.1 (cert.pem, key.pem in dir); false without openssl.
 bool makeLoopbackCertificate(const std::string& dir);

@@ -1,43 +1,35 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it afterwards.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+// A fresh folder for one test, removed with everything in it afterwards, and small file
+// helpers for what tests put into it.
 #include <string>
+#include <vector>
 
 namespace vs::test {
 
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vs-test-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  // A new, empty folder under the system's temporary directory (a test failure if none).
+  ScratchDir();
+  ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+  // path()/name
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::string operator/(const std::string& name) const { return file(name); }
+  // Writes bytes under a relative name, creating folders on the way.
+  void put(const std::string& name, const std::string& bytes) const;
+  // Entry names directly inside the folder or its sub-folder (sorted; hidden ones included).
+  std::vector<std::string> list(const std::string& sub = "") const;
 
  private:
   std::string path_;
 };
 
-inline void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// Replaces the file's content with bytes.
+void writeBytes(const std::string& path, const std::string& bytes);
+// The file's content; empty when it cannot be read.
+std::string readBytes(const std::string& path);
 
 }  // namespace vs::test

@@ -14,7 +14,7 @@ AppOptions testOptions(const std::string& dataDir, const std::string& platform) 
   o.profile.pixelWidth = 640;
   o.profile.pixelHeight = 1136;
   o.dataDir = dataDir;
-  o.resourceDir = sourceDir();
+  o.resourceDir = sourceDir() + "/resources";
   o.virtualClock = true;
   o.captureLog = true;
   o.quietLog = true;

@@ -9,12 +9,10 @@
 
 namespace vs::test {
 
-using TempDir = ScratchDir;
-
 // Options for an app of the tests: the repository's resources, a quiet captured console.
 AppOptions testOptions(const std::string& dataDir, const std::string& platform = "Android");
 
-// The repository's root (where ui/ and tests/fixtures/ lie).
+// The repository's root (where resources/ and tests/fixtures/ lie).
 std::string sourceDir();
 
 // Every byte of every file under dir, for checks that a text is nowhere in the clear.

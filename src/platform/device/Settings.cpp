@@ -1,37 +1,17 @@
 #include "platform/device/Settings.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
+
+#include "platform/files/Json.h"
+#include "platform/files/ReadFile.h"
 
 namespace vs {
 
-using Json = nlohmann::ordered_json;
+// Plain objects (sorted keys): an insertion-ordered object is quadratic in its size.
+using Json = nlohmann::json;
 
 namespace {
-
-bool isPort(const Json& v) {
-  double d = v.get<double>();
-  return std::floor(d) == d && d >= 1 && d <= 65535;
-}
-
-bool isPositive(const Json& v) {
-  double d = v.get<double>();
-  return std::isfinite(d) && d > 0;
-}
-
-Json gameNetworkIds() {
-  Json ids = Json::object();
-  for (const char* name :
-       {"numberofplays", "numberofgamesdeveloped", "newplayer", "loyalplayer", "hardcoreplayer",
-        "indiegamedeveloper", "gamestudio", "aaagamestudio", "sharewithfriends",
-        "navigatetotheappstore", "requestpublish", "connectdropbox", "duvavazoziv"})
-    ids[name] = "";
-  return ids;
-}
 
 const char* typeName(const Json& v) {
   if (v.is_string()) return "text";
@@ -52,110 +32,64 @@ bool sameType(const Json& a, const Json& b) {
   return (a.is_number() && b.is_number()) || a.type() == b.type();
 }
 
-// Checks given against the shape of def and merges it in; every problem adds one line.
+// Checks given against the shape of def and merges it in; every problem adds one line, but
+// only the first unknown key is named.
 void merge(Json& into, const Json& given, const Json& def, const std::string& path,
-           const std::string& where, std::string& errors) {
+           const std::string& where, std::string& errors, std::size_t& unknownSeen) {
   for (const auto& [key, value] : given.items()) {
     const std::string name = path.empty() ? key : path + "." + key;
     auto d = def.find(key);
     if (d == def.end()) {
-      errors += where + ": unknown key \"" + name + "\"\n";
+      if (unknownSeen++ == 0) errors += where + ": unknown key \"" + name + "\"\n";
     } else if (!sameType(value, *d)) {
       errors +=
           where + ": key \"" + name + "\" must be " + aType(*d) + ", not " + aType(value) + "\n";
     } else if (value.is_object()) {
-      merge(into[key], value, *d, name, where, errors);
+      merge(into[key], value, *d, name, where, errors, unknownSeen);
     } else {
       into[key] = value;
     }
   }
 }
 
-// The parser's message without its id and without the text it last read: that text may be
-// a secret's value.
-std::string parseProblem(std::string what) {
-  std::size_t id = what.find("] ");
-  if (what.rfind("[json.exception.", 0) == 0 && id != std::string::npos) what.erase(0, id + 2);
-  std::size_t cut = what.find("; last read");
-  if (cut != std::string::npos) what.erase(cut);
-  return what;
-}
-
 }  // namespace
 
-const std::vector<SettingRow>& Settings::rows() {
-  static const std::vector<SettingRow> table = {
-      {"reachabilityHost", "example.com"},
-      {"reachabilityPort", 80, false, isPort, "an integer from 1 to 65535"},
-      {"gameStoreUrl", "http://127.0.0.1:8000"},
-      {"pushAppId", "", true},
-      {"pushSenderId", ""},
-      {"analyticsKeyAndroid", "", true},
-      {"analyticsKeyIos", "", true},
-      {"iosAppStoreId", ""},
-      {"androidPackageName", "com.kelvaro.vorstelsimulator"},
-      {"productWebSite", ""},
-      {"appLinkAndroid", ""},
-      {"appLinkIos", ""},
-      {"consumerKey", "", true},
-      {"consumerSecret", "", true},
-      {"caFile", ""},
-      {"gameNetworkIdsAndroid", gameNetworkIds()},
-      {"vungleIosAppID", ""},
-      {"vungleAndroidAppID", ""},
-      {"admobIosBannerAppID", ""},
-      {"admobAndroidBannerAppID", ""},
-      {"admobIosInterstitialAppID", ""},
-      {"admobAndroidInterstitialAppID", ""},
-      {"chartboostIosAppID", ""},
-      {"chartboostAndroidAppID", ""},
-      {"chartboostIosAppSignature", "", true},
-      {"chartboostAndroidAppSignature", "", true},
-      {"bannerHeight", 50, false, isPositive, "a number above 0"},
-      {"cloudApiUrl", ""},
-      {"cloudContentUrl", ""},
-      {"cloudWebUrl", ""},
-      {"cloudCallbackUrl", ""},
-      {"contactAddress", ""},
-      {"publishAddress", ""},
-  };
-  return table;
-}
-
-Settings::Settings() : values_(Json::object()) {
-  for (const SettingRow& row : rows()) values_[row.name] = row.defaultValue;
+Settings::Settings(const SettingsSchema& schema) : schema_(&schema), values_(Json::object()) {
+  for (const SettingRow& row : schema) values_[row.name] = row.defaultValue;
 }
 
 bool Settings::loadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "settings file \"" + path + "\": cannot be read (" + std::strerror(errno) + ")";
+  std::string why;
+  std::optional<std::string> text = readRegularFile(path, kMaxSettingsFileBytes, why);
+  if (!text) {
+    error = "settings file \"" + path + "\": cannot be read (" + why + ")";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return loadText(text.str(), path, error);
+  return loadText(*text, path, error);
 }
 
 bool Settings::loadText(std::string_view json, const std::string& source, std::string& error) {
   const std::string where = "settings file \"" + source + "\"";
-  Json given;
-  try {
-    given = Json::parse(json);
-  } catch (const Json::parse_error& e) {
-    error = where + ": malformed JSON (" + parseProblem(e.what()) + ")";
+  std::string why;
+  std::optional<Json> parsed = parseJson(json, why);
+  if (!parsed) {
+    error = where + ": malformed JSON (" + why + ")";
     return false;
   }
+  const Json& given = *parsed;
   if (!given.is_object()) {
     error = where + ": expected an object of settings, found " + aType(given);
     return false;
   }
   Json defaults = Json::object();
-  for (const SettingRow& row : rows()) defaults[row.name] = row.defaultValue;
+  for (const SettingRow& row : schema()) defaults[row.name] = row.defaultValue;
   Json merged = values_;
   std::string errors;
-  merge(merged, given, defaults, "", where, errors);
-  for (const SettingRow& row : rows()) {
+  std::size_t unknownSeen = 0;
+  merge(merged, given, defaults, "", where, errors, unknownSeen);
+  if (unknownSeen > 1)
+    errors += where + ": " + std::to_string(unknownSeen - 1) + " more unknown key(s) not listed\n";
+  for (const SettingRow& row : schema()) {
     auto g = given.find(row.name);
     if (row.valid && g != given.end() && sameType(*g, row.defaultValue) && !row.valid(*g))
       errors += where + ": key \"" + row.name + "\" must be " + row.validText + "\n";
@@ -211,7 +145,7 @@ const std::string& Settings::member(std::string_view name, std::string_view key)
 
 std::string Settings::dump() const {
   Json out = values_;
-  for (const SettingRow& row : rows()) {
+  for (const SettingRow& row : schema()) {
     Json& v = out[row.name];
     if (row.secret && !(v.is_string() && v.get_ref<const std::string&>().empty())) v = "<hidden>";
   }

@@ -1,50 +1,16 @@
 #pragma once
-// The installation settings: every host, id, key, secret and address the app needs, read
-// from one JSON file (an object of settings; any subset, the rest keep their defaults).
-// None of them is a constant of the code.
+// The installation settings reader: a JSON file (one object giving any subset of a schema's
+// keys; the rest keep their defaults) read against a schema of keys, types and defaults.
+// The app's own table of settings lives with the app (shell/AppSettings.h), which reads them
+// into typed fields.
 //
-// | key                            | type    | default                          | secret |
-// |--------------------------------|---------|----------------------------------|--------|
-// | reachabilityHost               | text    | "example.com"                    |        |
-// | reachabilityPort               | number  | 80 (an integer, 1 to 65535)      |        |
-// | gameStoreUrl                   | text    | "http://127.0.0.1:8000"          |        |
-// | pushAppId                      | text    | ""                               | yes    |
-// | pushSenderId                   | text    | ""                               |        |
-// | analyticsKeyAndroid            | text    | ""                               | yes    |
-// | analyticsKeyIos                | text    | ""                               | yes    |
-// | iosAppStoreId                  | text    | ""                               |        |
-// | androidPackageName             | text    | "com.kelvaro.vorstelsimulator"   |        |
-// | productWebSite                 | text    | ""                               |        |
-// | appLinkAndroid                 | text    | ""                               |        |
-// | appLinkIos                     | text    | ""                               |        |
-// | consumerKey                    | text    | ""                               | yes    |
-// | consumerSecret                 | text    | ""                               | yes    |
-// | caFile                         | text    | "" (the system's CA certificates)|        |
-// | gameNetworkIdsAndroid          | object  | each name below -> ""            |        |
-// | vungleIosAppID                 | text    | ""                               |        |
-// | vungleAndroidAppID             | text    | ""                               |        |
-// | admobIosBannerAppID            | text    | ""                               |        |
-// | admobAndroidBannerAppID        | text    | ""                               |        |
-// | admobIosInterstitialAppID      | text    | ""                               |        |
-// | admobAndroidInterstitialAppID  | text    | ""                               |        |
-// | chartboostIosAppID             | text    | ""                               |        |
-// | chartboostAndroidAppID         | text    | ""                               |        |
-// | chartboostIosAppSignature      | text    | ""                               | yes    |
-// | chartboostAndroidAppSignature  | text    | ""                               | yes    |
-// | bannerHeight                   | number  | 50 (above 0)                     |        |
-// | cloudApiUrl                    | text    | ""                               |        |
-// | cloudContentUrl                | text    | ""                               |        |
-// | cloudWebUrl                    | text    | ""                               |        |
-// | cloudCallbackUrl               | text    | ""                               |        |
-// | contactAddress                 | text    | ""                               |        |
-// | publishAddress                 | text    | ""                               |        |
-//
-// gameNetworkIdsAndroid maps each leaderboard and achievement name to the Android game
-// service's id for it: "numberofplays", "numberofgamesdeveloped", "newplayer", "loyalplayer",
-// "hardcoreplayer", "indiegamedeveloper", "gamestudio", "aaagamestudio", "sharewithfriends",
-// "navigatetotheappstore", "requestpublish", "connectdropbox", "duvavazoziv".
-//
-// Secret values are never shown by `dump()`. docs/settings.md holds the same table.
+// What counts as a good file: a regular file of at most kMaxSettingsFileBytes, JSON nested
+// at most kMaxJsonDepth deep, one object whose keys are all in the schema with values of
+// the schema's types (and passing a row's further rule). Anything else is refused with an
+// error that names the file and the key; the settings are then left unchanged. Listing
+// stops at the first unknown key (a file of a million stray keys gives one line); every
+// known key is still checked.
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -52,28 +18,30 @@
 
 namespace vs {
 
+constexpr std::size_t kMaxSettingsFileBytes = 1u << 20;
+
 struct SettingRow {
   std::string name;
   // Its JSON type is the setting's type; for an object, the members it may have and each
   // member's type and default.
-  nlohmann::ordered_json defaultValue;
+  nlohmann::json defaultValue;
   bool secret = false;
   // A further rule for the value, and its wording in an error message.
-  bool (*valid)(const nlohmann::ordered_json&) = nullptr;
+  bool (*valid)(const nlohmann::json&) = nullptr;
   const char* validText = nullptr;
 };
 
+using SettingsSchema = std::vector<SettingRow>;
+
 class Settings {
  public:
-  // Every setting at its default.
-  Settings();
+  // Every setting at its default. The schema must outlive the settings.
+  explicit Settings(const SettingsSchema& schema);
 
-  // The table of settings; adding a setting is one row there.
-  static const std::vector<SettingRow>& rows();
+  const SettingsSchema& schema() const { return *schema_; }
 
-  // Reads a settings file over the defaults. False when the file is missing or unreadable,
-  // is not JSON, or gives an unknown key or a value of the wrong type; error then names the
-  // file and each bad key, and the settings are left unchanged.
+  // Reads a settings file over the current values. False when the file is not a good one
+  // (see above); error then names the file and each bad key.
   bool loadFile(const std::string& path, std::string& error);
   // The same for JSON text; source names it in messages.
   bool loadText(std::string_view json, const std::string& source, std::string& error);
@@ -83,16 +51,17 @@ class Settings {
   const std::string& text(std::string_view name) const;
   double number(std::string_view name) const;
   bool boolean(std::string_view name) const;
-  const nlohmann::ordered_json& object(std::string_view name) const;
-  // A text member of an object setting: member("gameNetworkIdsAndroid", "newplayer").
+  const nlohmann::json& object(std::string_view name) const;
+  // A text member of an object setting: member("ids", "newplayer").
   const std::string& member(std::string_view name, std::string_view key) const;
 
   // The settings as JSON, secret values that are set shown as "<hidden>".
   std::string dump() const;
 
  private:
-  const nlohmann::ordered_json& value(std::string_view name) const;
-  nlohmann::ordered_json values_;
+  const nlohmann::json& value(std::string_view name) const;
+  const SettingsSchema* schema_;
+  nlohmann::json values_;
 };
 
 }  // namespace vs

@@ -45,10 +45,7 @@ void Alerts::cancel(std::uint64_t id) {
 void Alerts::redraw() { draw(); }
 
 void Alerts::draw() {
-  if (view_) {
-    view_->removeSelf();
-    view_.reset();
-  }
+  removeAndReset(view_);
   if (!layer_ || queue_.empty()) return;
   auto [w, h] = contentSize_ ? contentSize_() : std::pair<double, double>{640, 960};
   const Alert& a = queue_.front();

@@ -124,13 +124,8 @@ Bounds DisplayObject::localBounds() const {
 static Bounds transformBox(const Affine& m, const Bounds& b) {
   const Point pts[4] = {m.apply({b.xMin, b.yMin}), m.apply({b.xMax, b.yMin}),
                         m.apply({b.xMax, b.yMax}), m.apply({b.xMin, b.yMax})};
-  Bounds r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-  for (const auto& p : pts) {
-    r.xMin = std::min(r.xMin, p.x);
-    r.yMin = std::min(r.yMin, p.y);
-    r.xMax = std::max(r.xMax, p.x);
-    r.yMax = std::max(r.yMax, p.y);
-  }
+  Bounds r = Bounds::at(pts[0]);
+  for (const auto& p : pts) r = r.united(p);
   return r;
 }
 
@@ -261,15 +256,8 @@ Bounds Group::localBounds() const {
     Bounds b = transformBox(c->localTransform(), c->localBounds());
     if (c->kind() == DisplayKind::Group && static_cast<const Group&>(*c).numChildren() == 0)
       continue;
-    if (!any) {
-      u = b;
-      any = true;
-    } else {
-      u.xMin = std::min(u.xMin, b.xMin);
-      u.yMin = std::min(u.yMin, b.yMin);
-      u.xMax = std::max(u.xMax, b.xMax);
-      u.yMax = std::max(u.yMax, b.yMax);
-    }
+    u = any ? u.united(b) : b;
+    any = true;
   }
   return any ? u : Bounds{};
 }
@@ -284,20 +272,12 @@ Bounds Group::contentBounds() const {
     if (c->kind() == DisplayKind::Group && static_cast<const Group&>(*c).numChildren() == 0)
       continue;
     Bounds b = c->contentBounds();
-    if (!any) {
-      u = b;
-      any = true;
-    } else {
-      u.xMin = std::min(u.xMin, b.xMin);
-      u.yMin = std::min(u.yMin, b.yMin);
-      u.xMax = std::max(u.xMax, b.xMax);
-      u.yMax = std::max(u.yMax, b.yMax);
-    }
+    u = any ? u.united(b) : b;
+    any = true;
   }
   if (any) return u;
   // An empty group: its origin, as a point.
-  Point o = localToContent(0, 0);
-  return Bounds{o.x, o.y, o.x, o.y};
+  return Bounds::at(localToContent(0, 0));
 }
 
 bool Group::hitTest(double cx, double cy) const {

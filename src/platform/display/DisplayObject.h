@@ -10,6 +10,7 @@
 // fractions of the object's width and height (0.5, 0.5 = the centre). Groups ignore their
 // anchor: a group's origin is its (0, 0) at (x, y), and it has no size of its own.
 #include <any>
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -196,5 +197,13 @@ using GroupPtr = std::shared_ptr<Group>;
 // Whether the object counts as visible for drawing: itself and every ancestor visible
 // with alpha above 0.
 bool isEffectivelyVisible(const DisplayObject& obj);
+
+// Removes the object a handle holds, if any, and empties the handle: how an owner lets go of
+// what it put on the stage. Safe on an empty handle and on an object already removed.
+template <std::derived_from<DisplayObject> T>
+void removeAndReset(std::shared_ptr<T>& handle) {
+  if (handle) handle->removeSelf();
+  handle.reset();
+}
 
 }  // namespace vs

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/render/SdlInit.h"
+#include "platform/core/sdl/SdlHandles.h"
+#include "platform/core/sdl/SdlInit.h"
 
 namespace vs {
 
@@ -33,10 +34,7 @@ const char* const kSystemFiles[] = {
 
 Fonts::Fonts() = default;
 
-Fonts::~Fonts() {
-  for (auto& [k, f] : open_)
-    if (f) TTF_CloseFont(f);
-}
+Fonts::~Fonts() = default;
 
 void Fonts::load() {
   if (loaded_) return;
@@ -139,11 +137,12 @@ TTF_Font* Fonts::open(const std::string& file, double size) {
   px = std::clamp(px, 1, 2000);
   auto key = std::make_pair(file, px);
   auto it = open_.find(key);
-  if (it != open_.end()) return it->second;
-  TTF_Font* f = nullptr;
-  if (ensureTtfInit()) f = TTF_OpenFont(file.c_str(), px);
-  open_[key] = f;  // a failure is remembered, not retried every frame
-  return f;
+  if (it != open_.end()) return it->second.get();
+  FontHandle f;
+  if (ensureTtfInit()) f.reset(TTF_OpenFont(file.c_str(), px));
+  TTF_Font* raw = f.get();
+  open_[key] = std::move(f);  // a failure is remembered, not retried every frame
+  return raw;
 }
 
 }  // namespace vs

@@ -5,6 +5,7 @@
 // else DejaVu Sans). Also holds the SDL_ttf fonts opened for measuring and drawing, by file
 // and size, so every user shares one cache.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,8 @@
 typedef struct _TTF_Font TTF_Font;
 
 namespace vs {
+
+struct SdlDeleter;
 
 class Fonts {
  public:
@@ -33,6 +36,9 @@ class Fonts {
   // no font at all can be found.
   std::string fontFile(const std::string& name);
 
+  // True once the installed fonts have been read (on the first question that needs them).
+  bool listed() const { return loaded_; }
+
   // An SDL_ttf font of the file at a pixel size (rounded, at least 1); nullptr when it cannot
   // be opened. Owned by this cache.
   TTF_Font* open(const std::string& file, double size);
@@ -43,7 +49,8 @@ class Fonts {
   std::vector<std::string> names_;
   std::map<std::string, std::string> files_;  // name -> file
   std::string systemName_, systemFile_;
-  std::map<std::pair<std::string, int>, TTF_Font*> open_;
+  // Held as handles of SdlDeleter (complete in Fonts.cpp); a failed open is kept as empty.
+  std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, SdlDeleter>> open_;
 };
 
 }  // namespace vs

@@ -44,6 +44,14 @@ struct Bounds {
   bool contains(double x, double y) const {
     return x >= xMin && x <= xMax && y >= yMin && y <= yMax;
   }
+  // The empty box at a point.
+  static Bounds at(Point p) { return Bounds{p.x, p.y, p.x, p.y}; }
+  // The union: the smallest box holding this one and o (or the point p).
+  Bounds united(const Bounds& o) const {
+    return Bounds{std::min(xMin, o.xMin), std::min(yMin, o.yMin), std::max(xMax, o.xMax),
+                  std::max(yMax, o.yMax)};
+  }
+  Bounds united(Point p) const { return united(at(p)); }
   bool operator==(const Bounds&) const = default;
 };
 

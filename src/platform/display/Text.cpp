@@ -51,24 +51,22 @@ Text::Text(std::string text, std::string font, double size, std::shared_ptr<Font
       size_(sane(size) > 0 ? size : 1),
       fonts_(std::move(fonts)),
       wrapW_(sane(w)),
-      boxH_(sane(h)) {
-  layout();
-}
+      boxH_(sane(h)) {}
 
 void Text::setText(std::string t) {
   if (isRemoved()) return;
   text_ = std::move(t);
-  layout();
+  laidOut_ = false;
 }
 void Text::setFont(std::string f) {
   if (isRemoved()) return;
   font_ = std::move(f);
-  layout();
+  laidOut_ = false;
 }
 void Text::setFontSize(double s) {
   if (isRemoved() || sane(s) == 0) return;
   size_ = s;
-  layout();
+  laidOut_ = false;
 }
 void Text::setColor(Color c) {
   if (!isRemoved()) color_ = c;
@@ -77,7 +75,8 @@ void Text::setAlign(std::string a) {
   if (!isRemoved()) align_ = std::move(a);
 }
 
-void Text::layout() {
+void Text::layout() const {
+  laidOut_ = true;
   TTF_Font* f = nullptr;
   if (fonts_) {
     fontFile_ = fonts_->fontFile(font_);

@@ -2,6 +2,9 @@
 // A text object: text, font name, size, colour, optional wrapping width and alignment.
 // Its size is measured with SDL_ttf through the stage's Fonts; without Fonts (or when the
 // font cannot be opened) it is estimated as 0.6 x size per character by 1.2 x size per line.
+// It is measured when its size or lines are first asked for (or it is drawn), not when it is
+// made: finding the installed fonts is the slowest part of a start, and many texts are made
+// and changed before anyone measures them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,30 +38,36 @@ class Text : public DisplayObject {
   double wrapWidth() const { return wrapW_; }
   double boxHeight() const { return boxH_; }
 
-  double width() const override { return w_; }
-  double height() const override { return h_; }
+  double width() const override { return laidOut().w_; }
+  double height() const override { return laidOut().h_; }
   // The file the font name resolves to (empty when no Fonts were given).
-  const std::string& fontFile() const { return fontFile_; }
+  const std::string& fontFile() const { return laidOut().fontFile_; }
   // The lines as laid out (after wrapping), for the renderer.
-  const std::vector<std::string>& lines() const { return lines_; }
-  double lineHeight() const { return lineH_; }
+  const std::vector<std::string>& lines() const { return laidOut().lines_; }
+  double lineHeight() const { return laidOut().lineH_; }
 
  protected:
   Text(std::string text, std::string font, double size, std::shared_ptr<Fonts> fonts, double w,
        double h);
 
  private:
-  void layout();
+  const Text& laidOut() const {
+    if (!laidOut_) layout();
+    return *this;
+  }
+  void layout() const;
   std::string text_, font_;
   double size_;
   std::shared_ptr<Fonts> fonts_;
   double wrapW_, boxH_;
   Color color_{1, 1, 1, 1};
   std::string align_ = "left";
-  std::string fontFile_;
-  std::vector<std::string> lines_;
-  double lineH_ = 0;
-  double w_ = 0, h_ = 0;
+  // The layout, made on demand (see above).
+  mutable bool laidOut_ = false;
+  mutable std::string fontFile_;
+  mutable std::vector<std::string> lines_;
+  mutable double lineH_ = 0;
+  mutable double w_ = 0, h_ = 0;
 };
 
 using TextPtr = std::shared_ptr<Text>;

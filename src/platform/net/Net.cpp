@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -16,6 +17,24 @@
 namespace vs {
 
 namespace {
+
+// Owners of curl's and stdio's handles.
+struct EasyDeleter {
+  void operator()(CURL* e) const { curl_easy_cleanup(e); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct MultiDeleter {
+  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct FileDeleter {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+using FileHandle = std::unique_ptr<std::FILE, FileDeleter>;
 
 struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -34,6 +53,19 @@ std::string dirName(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// Temporary files of downloads: ".<name>.part-XXXXXX" beside the destination, hidden and
+// recognisable, so a start after a killed download can sweep them.
+constexpr std::string_view kPartMarker = ".part-";
+constexpr std::size_t kPartSuffix = kPartMarker.size() + 6;  // ".part-" and mkstemp's six
+constexpr std::size_t kMaxNameBytes = 255;
+
+std::string partialPattern(const std::string& dest) {
+  std::string name = baseName(dest);
+  // The destination's own name may be near the length limit.
+  if (name.size() > kMaxNameBytes - 1 - kPartSuffix) name.resize(kMaxNameBytes - 1 - kPartSuffix);
+  return dirName(dest) + "/." + name + std::string(kPartMarker) + "XXXXXX";
 }
 
 bool endsWithNoCase(const std::string& s, std::string_view suffix) {
@@ -67,16 +99,18 @@ struct Transfer {
   RequestId id = 0;
   bool isDownload = false;
   bool isHead = false;
-  CURL* easy = nullptr;
-  curl_slist* headerList = nullptr;
+  // The header list outlives the easy handle that points at it (members go in reverse).
+  HeaderList headerList;
+  EasyHandle easy;
   std::string url;
   std::string logUrl;
   std::string method;
   NetListener listener;
   std::string dest, temp;
-  FILE* file = nullptr;
+  FileHandle file;
   std::string response;
   std::size_t maxBytes = 0;
+  curl_off_t maxFileBytes = 0;
   curl_off_t received = 0;
   curl_off_t reported = 0;
   // Real time of the last byte received (or of the start): curl works in real time.
@@ -86,6 +120,7 @@ struct Transfer {
   bool stalled = false;
   bool writeFailed = false;
   bool tooLarge = false;
+  bool fileTooLarge = false;
   CURLcode result = CURLE_OK;
   std::string earlyError;
   char errbuf[CURL_ERROR_SIZE] = {};
@@ -95,7 +130,11 @@ size_t onData(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t bytes = size * n;
   if (t->file) {
-    if (std::fwrite(data, 1, bytes, t->file) != bytes) {
+    if (t->received + static_cast<curl_off_t>(bytes) > t->maxFileBytes) {
+      t->fileTooLarge = true;
+      return 0;
+    }
+    if (std::fwrite(data, 1, bytes, t->file.get()) != bytes) {
       t->writeFailed = true;
       return 0;
     }
@@ -116,32 +155,32 @@ size_t onData(char* data, size_t size, size_t n, void* user) {
 struct Net::Impl {
   Log& log;
   NetOptions opt;
-  CURLM* multi = nullptr;
+  MultiHandle multi;
   std::map<RequestId, std::unique_ptr<Transfer>> transfers;
   RequestId next = 1;
   std::function<Connection()> connection;
+  std::chrono::steady_clock::time_point lastStallCheck{};
 
   Impl(Log& l, NetOptions o) : log(l), opt(std::move(o)) {
     ensureCurl();
-    multi = curl_multi_init();
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, opt.maxHostConnections);
+    multi.reset(curl_multi_init());
+    curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, opt.maxHostConnections);
   }
 
   ~Impl() {
     for (auto& [id, t] : transfers) discard(*t);
     transfers.clear();
-    curl_multi_cleanup(multi);
   }
 
-  // Frees a transfer's handles and drops its temporary file.
+  // Frees a transfer's handles and drops its temporary file. The easy handle leaves the
+  // multi handle before it is freed.
   void discard(Transfer& t) {
     if (t.easy) {
-      curl_multi_remove_handle(multi, t.easy);
-      curl_easy_cleanup(t.easy);
-      t.easy = nullptr;
+      curl_multi_remove_handle(multi.get(), t.easy.get());
+      t.easy.reset();
     }
-    if (t.headerList) curl_slist_free_all(t.headerList), t.headerList = nullptr;
-    if (t.file) std::fclose(t.file), t.file = nullptr;
+    t.headerList.reset();
+    t.file.reset();
     if (!t.temp.empty()) ::unlink(t.temp.c_str()), t.temp.clear();
   }
 
@@ -152,15 +191,21 @@ struct Net::Impl {
     Transfer& tr = *t;
     transfers.emplace(id, std::move(t));
 
+    // Failures found before any transfer still reach the listener from the next poll, as
+    // every other answer does.
     const std::string scheme = urlScheme(tr.url);
     if (scheme != "http" && scheme != "https") {
       tr.earlyError = "only http and https addresses are allowed";
       tr.done = true;
       return id;
     }
+    if (connection && connection() == Connection::None) {
+      tr.earlyError = "no network connection";
+      tr.done = true;
+      return id;
+    }
     if (tr.isDownload) {
-      // A short hidden name: the destination's own name may be near the length limit.
-      std::string pattern = dirName(tr.dest) + "/.download-XXXXXX";
+      std::string pattern = partialPattern(tr.dest);
       int fd = ::mkstemp(pattern.data());
       if (fd < 0) {
         tr.earlyError = "cannot create a temporary file beside the destination";
@@ -169,7 +214,7 @@ struct Net::Impl {
       }
       tr.temp = pattern;
       ::fchmod(fd, 0644);  // mkstemp's 0600 would otherwise carry over to the final file
-      tr.file = ::fdopen(fd, "wb");
+      tr.file.reset(::fdopen(fd, "wb"));
       if (!tr.file) {
         ::close(fd);
         tr.earlyError = "cannot open a temporary file beside the destination";
@@ -178,8 +223,13 @@ struct Net::Impl {
       }
     }
 
-    CURL* e = curl_easy_init();
-    tr.easy = e;
+    tr.easy.reset(curl_easy_init());
+    CURL* e = tr.easy.get();
+    if (!e) {
+      tr.earlyError = "the transfer could not be started";
+      tr.done = true;
+      return id;
+    }
     curl_easy_setopt(e, CURLOPT_URL, tr.url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, &tr);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onData);
@@ -195,6 +245,11 @@ struct Net::Impl {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!opt.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, opt.caFile.c_str());
+    if (tr.isDownload) {
+      tr.maxFileBytes = opt.maxDownloadBytes;
+      // Refused at once when the announced length is over the bound; onData checks the rest.
+      curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, opt.maxDownloadBytes);
+    }
 
     if (tr.method == "POST" || tr.method == "PUT") {
       if (tr.method == "PUT") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
@@ -206,13 +261,22 @@ struct Net::Impl {
     } else if (tr.method != "GET") {
       curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, tr.method.c_str());
     }
-    for (const auto& [name, value] : params.headers)
-      tr.headerList = curl_slist_append(tr.headerList, (name + ": " + value).c_str());
-    if (tr.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, tr.headerList);
+    for (const auto& [name, value] : params.headers) {
+      // curl_slist_append leaves the list as it was when it fails.
+      curl_slist* longer = curl_slist_append(tr.headerList.get(), (name + ": " + value).c_str());
+      if (!longer) {
+        tr.easy.reset();
+        tr.earlyError = "the transfer could not be started";
+        tr.done = true;
+        return id;
+      }
+      tr.headerList.release();
+      tr.headerList.reset(longer);
+    }
+    if (tr.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, tr.headerList.get());
 
-    if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-      curl_easy_cleanup(e);
-      tr.easy = nullptr;
+    if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) {
+      tr.easy.reset();
       tr.earlyError = "the transfer could not be started";
       tr.done = true;
     }
@@ -223,6 +287,8 @@ struct Net::Impl {
     if (!t.earlyError.empty()) return t.earlyError;
     if (t.writeFailed) return "cannot write the file";
     if (t.tooLarge) return "reply larger than " + std::to_string(opt.maxResponseBytes) + " bytes";
+    if (t.fileTooLarge || t.result == CURLE_FILESIZE_EXCEEDED)
+      return "file larger than " + std::to_string(opt.maxDownloadBytes) + " bytes";
     if (t.stalled)
       return "stalled: nothing received for " + std::to_string(opt.stallSeconds) + " s";
     if (t.result == CURLE_UNSUPPORTED_PROTOCOL) return "only http and https addresses are allowed";
@@ -243,7 +309,7 @@ struct Net::Impl {
     ev.phase = "ended";
     std::string reason;
     long status = 0;
-    if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (t.easy) curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     ev.status = status;
     ev.bytesTransferred = static_cast<double>(t.received);
 
@@ -253,16 +319,19 @@ struct Net::Impl {
       reason = "HTTP " + std::to_string(status);
     } else {
       curl_off_t length = -1;
-      curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
       if (length >= 0) ev.bytesEstimated = static_cast<double>(length);
       if (!t.isHead && length >= 0 && length != t.received) {
         reason =
             "truncated: " + std::to_string(t.received) + " of " + std::to_string(length) + " bytes";
+      } else if (t.isDownload && t.received == 0) {
+        // A 204, or a 200 with nothing in it, would replace a good file with an empty one.
+        reason = "the server sent no file (an empty reply)";
       } else if (t.isDownload) {
         // An HTML page where a game file was expected is a portal or error page sent with
         // 200; saving it would replace a good file with junk.
         const char* type = nullptr;
-        curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &type);
+        curl_easy_getinfo(t.easy.get(), CURLINFO_CONTENT_TYPE, &type);
         if (type && startsWithNoCase(type, "text/html") && !endsWithNoCase(t.dest, ".html") &&
             !endsWithNoCase(t.dest, ".htm"))
           reason = "the server sent an HTML page";
@@ -270,9 +339,8 @@ struct Net::Impl {
     }
 
     if (t.isDownload && reason.empty()) {
-      bool ok = std::fflush(t.file) == 0;
-      ok = std::fclose(t.file) == 0 && ok;
-      t.file = nullptr;
+      bool ok = std::fflush(t.file.get()) == 0;
+      ok = std::fclose(t.file.release()) == 0 && ok;
       if (!ok) {
         reason = "cannot write the file";
       } else if (std::rename(t.temp.c_str(), t.dest.c_str()) != 0) {
@@ -311,11 +379,11 @@ struct Net::Impl {
         running = true;
     }
     if (opt.pollWaitMs > 0 && running && !due)
-      curl_multi_poll(multi, nullptr, 0, opt.pollWaitMs, nullptr);
+      curl_multi_poll(multi.get(), nullptr, 0, opt.pollWaitMs, nullptr);
     int stillRunning = 0;
-    if (running) curl_multi_perform(multi, &stillRunning);
+    if (running) curl_multi_perform(multi.get(), &stillRunning);
     int queued = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* m = curl_multi_info_read(multi.get(), &queued)) {
       if (m->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
       curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
@@ -324,22 +392,27 @@ struct Net::Impl {
       t->result = m->data.result;
     }
     // Our own stall watch rather than curl's low-speed check: curl averages over a window,
-    // so after a fast start it would wait several seconds longer than the limit.
+    // so after a fast start it would wait several seconds longer than the limit. The limit
+    // is whole seconds, so a look every tenth of a second is enough; looking at every poll
+    // cost a pass over every queued transfer per frame.
     const auto now = std::chrono::steady_clock::now();
-    for (auto& [id, t] : transfers) {
-      if (t->done || !t->easy) continue;
-      // A transfer still waiting for a connection slot (or connecting, which the connect
-      // timeout limits) has not stalled yet.
-      curl_off_t pretransfer = 0;
-      curl_easy_getinfo(t->easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-      if (pretransfer == 0) {
-        t->lastActivity = now;
-        continue;
-      }
-      if (now - t->lastActivity > std::chrono::seconds(opt.stallSeconds)) {
-        t->done = true;
-        t->stalled = true;
-        t->result = CURLE_OPERATION_TIMEDOUT;
+    if (now - lastStallCheck >= std::chrono::milliseconds(100)) {
+      lastStallCheck = now;
+      for (auto& [id, t] : transfers) {
+        if (t->done || !t->easy) continue;
+        // A transfer still waiting for a connection slot (or connecting, which the connect
+        // timeout limits) has not stalled yet.
+        curl_off_t pretransfer = 0;
+        curl_easy_getinfo(t->easy.get(), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+        if (pretransfer == 0) {
+          t->lastActivity = now;
+          continue;
+        }
+        if (now - t->lastActivity > std::chrono::seconds(opt.stallSeconds)) {
+          t->done = true;
+          t->stalled = true;
+          t->result = CURLE_OPERATION_TIMEDOUT;
+        }
       }
     }
 
@@ -359,11 +432,12 @@ struct Net::Impl {
           events.push_back({id, std::move(ev), false});
         }
         long status = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (t->received > t->reported)
+          curl_easy_getinfo(t->easy.get(), CURLINFO_RESPONSE_CODE, &status);
         if (t->received > t->reported && status >= 200 && status <= 299) {
           t->reported = t->received;
           curl_off_t length = -1;
-          curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+          curl_easy_getinfo(t->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
           NetEvent ev;
           ev.requestId = id;
           ev.phase = "progress";
@@ -391,6 +465,26 @@ struct Net::Impl {
     }
   }
 };
+
+bool isPartialDownloadName(std::string_view name) {
+  return name.size() > 1 + kPartSuffix && name.front() == '.' &&
+         name.substr(name.size() - kPartSuffix, kPartMarker.size()) == kPartMarker;
+}
+
+std::size_t removePartialDownloads(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::size_t removed = 0;
+  std::error_code ec;
+  // Links are not followed: only the app's own folders are swept.
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    std::error_code statEc;
+    if (!it->is_regular_file(statEc) || it->is_symlink(statEc)) continue;
+    if (!isPartialDownloadName(it->path().filename().string())) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
 
 Net::Net(Loop& loop, Log& log, NetOptions options)
     : impl_(std::make_shared<Impl>(log, std::move(options))) {

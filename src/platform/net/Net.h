@@ -7,10 +7,17 @@
 // isError true, the status (0 when no reply came), and a reason in errorText; the console
 // gets one line naming the file (or the URL without its query) and the reason.
 //
-// Downloads write into their own temporary file beside the destination and rename it into
-// place only on success; on failure or cancel the temporary file is removed, so an earlier
-// good file under the destination name stays as it was and a partial file never carries the
-// final name.
+// A download must also deliver a body (a 204, or a 200 with nothing in it, fails) and stay
+// within maxDownloadBytes.
+//
+// Downloads write into their own temporary file beside the destination (".<name>.part-XXXXXX")
+// and rename it into place only on success; on failure or cancel the temporary file is
+// removed, so an earlier good file under the destination name stays as it was and a partial
+// file never carries the final name. A process killed mid-download leaves its temporary
+// file; removePartialDownloads sweeps them at the next start.
+//
+// A device with no connection gets a network error for every request and download, from
+// the next poll like any other answer.
 //
 // Only http and https, for the first URL and every redirect. TLS peers are verified (a CA
 // file can be given, which is how tests trust their own server).
@@ -21,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,13 +74,21 @@ struct NetOptions {
   // Parallel connections to one host; further transfers wait their turn (a game sync starts
   // a download per file at once).
   long maxHostConnections = 6;
-  // Reply texts of requests above this size fail (downloads go to disk and have no limit).
+  // Reply texts of requests above this size fail.
   std::size_t maxResponseBytes = 32u << 20;
+  // Downloads above this size fail.
+  std::int64_t maxDownloadBytes = std::int64_t{512} << 20;
   // Headless tests and benchmarks only: when transfers are running, each poll may wait up
   // to this many milliseconds for socket activity, so that stepping a virtual loop until a
   // transfer ends does not spin the CPU. 0 (the app) never waits.
   int pollWaitMs = 0;
 };
+
+// True for the name of a download's temporary file.
+bool isPartialDownloadName(std::string_view name);
+// Removes the temporary files of downloads that never ended under dir (and its folders);
+// the number removed.
+std::size_t removePartialDownloads(const std::string& dir);
 
 class Net {
  public:

@@ -1,19 +1,72 @@
 #include "platform/net/TcpProbe.h"
 
-#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace vs {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+struct AddrInfoDeleter {
+  void operator()(addrinfo* a) const { ::freeaddrinfo(a); }
+};
+using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoDeleter>;
+
+// One lookup, shared by the probe and its helper thread: whichever ends last frees it.
+struct Lookup {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  AddrInfoList result;
+};
+
+addrinfo streamHints(int flags) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV | flags;
+  return hints;
+}
+
+// The addresses of host, or none when the lookup failed or was not done by the deadline.
+AddrInfoList resolve(const std::string& host, const std::string& service,
+                     Clock::time_point deadline, const NameResolver& resolver) {
+  // A numeric address is converted at once, without a lookup (or a thread).
+  const addrinfo numeric = streamHints(AI_NUMERICHOST);
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), service.c_str(), &numeric, &found) == 0)
+    return AddrInfoList(found);
+
+  auto lookup = std::make_shared<Lookup>();
+  try {
+    std::thread([lookup, host, service, resolver] {
+      const addrinfo hints = streamHints(0);
+      addrinfo* out = nullptr;
+      const int rc = resolver ? resolver(host.c_str(), service.c_str(), &hints, &out)
+                              : ::getaddrinfo(host.c_str(), service.c_str(), &hints, &out);
+      std::lock_guard<std::mutex> lock(lookup->mutex);
+      if (rc == 0) lookup->result.reset(out);
+      lookup->finished = true;
+      lookup->done.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return nullptr;  // no thread to be had: the probe fails rather than blocks
+  }
+  std::unique_lock<std::mutex> lock(lookup->mutex);
+  if (!lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; })) return nullptr;
+  return std::move(lookup->result);
+}
 
 // Waits for a non-blocking connect on fd to finish, until deadline.
 bool finishConnect(int fd, Clock::time_point deadline) {
@@ -32,18 +85,13 @@ bool finishConnect(int fd, Clock::time_point deadline) {
 
 }  // namespace
 
-bool tcpProbe(const std::string& host, int port, int timeoutMs) {
+bool tcpProbe(const std::string& host, int port, int timeoutMs, NameResolver resolver) {
   if (host.empty() || port < 1 || port > 65535 || timeoutMs <= 0) return false;
+  // One limit for the lookup and every connect attempt together.
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  AddrInfoList found = resolve(host, std::to_string(port), deadline, resolver);
   bool ok = false;
-  // Every address in turn, all within the one time limit.
-  for (addrinfo* a = found; a && !ok && Clock::now() < deadline; a = a->ai_next) {
+  for (addrinfo* a = found.get(); a && !ok && Clock::now() < deadline; a = a->ai_next) {
     int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) continue;
     if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0)
@@ -52,7 +100,6 @@ bool tcpProbe(const std::string& host, int port, int timeoutMs) {
       ok = finishConnect(fd, deadline);
     ::close(fd);
   }
-  ::freeaddrinfo(found);
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/sdl/SdlHandles.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Renderer.h"
 
@@ -21,10 +22,12 @@ class HeadlessRenderer {
 
   // Draws the current tree. False when the surface or renderer cannot be made.
   bool render();
-  // Draws the current tree and writes it as a PNG of the content's size.
+  // Draws the current tree and writes it as a PNG of the content's size. The file appears
+  // whole under its name or not at all (encoded in memory, then an atomic write); false,
+  // with a console line naming the failed step, when drawing, encoding or writing fails.
   bool savePng(const std::string& path);
   // The last frame drawn (nullptr before the first render).
-  SDL_Surface* surface() const { return surface_; }
+  SDL_Surface* surface() const { return surface_.get(); }
   int width() const { return surface_ ? surface_->w : 0; }
   int height() const { return surface_ ? surface_->h : 0; }
   // The colour of a pixel of the last frame (components 0..255); transparent black when out
@@ -34,9 +37,12 @@ class HeadlessRenderer {
  private:
   bool ensureTarget();
   Stage& stage_;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* sdl_ = nullptr;
-  std::unique_ptr<Renderer> renderer_;
+  SurfaceHandle surface_;
+  RendererHandle sdl_;                  // draws into surface_
+  std::unique_ptr<Renderer> renderer_;  // declared last: its textures go before sdl_
 };
+
+// The surface encoded as a PNG file's bytes; empty (and SDL's reason in error) on failure.
+std::string encodePng(SDL_Surface* surface, std::string& error);
 
 }  // namespace vs

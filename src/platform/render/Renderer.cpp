@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/render/SdlInit.h"
+#include "platform/core/sdl/SdlInit.h"
 
 namespace vs {
 
@@ -67,12 +67,6 @@ Renderer::Renderer(SDL_Renderer* r, Log* log) : r_(r), log_(log) {
 Renderer::~Renderer() { clearCache(); }
 
 void Renderer::clearCache() {
-  for (auto& [k, t] : textures_)
-    if (t.tex) SDL_DestroyTexture(t.tex);
-  for (auto& [k, t] : blurred_)
-    if (t.tex) SDL_DestroyTexture(t.tex);
-  for (auto& [k, t] : texts_)
-    if (t.tex) SDL_DestroyTexture(t.tex);
   textures_.clear();
   blurred_.clear();
   texts_.clear();
@@ -88,22 +82,22 @@ Renderer::ImageTex* Renderer::cached(std::map<std::string, ImageTex>& cache,
   auto st = fileStamp(path);
   if (st && st->first == e.bytes && st->second == e.stamp) return &e;
   if (!st) return &e;  // gone from disk: keep what was loaded
-  if (e.tex) SDL_DestroyTexture(e.tex);
   cache.erase(it);
   return nullptr;
 }
 
 SDL_Texture* Renderer::texture(const std::string& path) {
-  if (ImageTex* e = cached(textures_, path)) return e->tex;
+  if (ImageTex* e = cached(textures_, path)) return e->tex.get();
   ensureImageInit();
   ImageTex e;
   e.checkedFrame = frame_;
   if (auto st = fileStamp(path)) e.bytes = st->first, e.stamp = st->second;
-  e.tex = IMG_LoadTexture(r_, path.c_str());
+  e.tex.reset(IMG_LoadTexture(r_, path.c_str()));
   if (!e.tex && log_) log_->print("WARNING: cannot load image '" + path + "': " + IMG_GetError());
-  if (e.tex) SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
-  textures_[path] = e;
-  return e.tex;
+  if (e.tex) SDL_SetTextureBlendMode(e.tex.get(), SDL_BLENDMODE_BLEND);
+  SDL_Texture* tex = e.tex.get();
+  textures_[path] = std::move(e);
+  return tex;
 }
 
 void Renderer::draw(Stage& stage, const Viewport& vp) {
@@ -130,7 +124,6 @@ void Renderer::draw(Stage& stage, const Viewport& vp) {
 
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
       it = texts_.erase(it);
     } else {
       ++it;
@@ -172,8 +165,7 @@ void Renderer::drawNode(Stage& stage, const DisplayObject& obj, const Affine& pa
         // meant to be rotated).
         const Bounds& c = *g.clip();
         const Point p0 = m.apply({c.xMin, c.yMin}), p1 = m.apply({c.xMax, c.yMax});
-        pushClip(Bounds{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x),
-                        std::max(p0.y, p1.y)});
+        pushClip(Bounds::at(p0).united(p1));
       }
       // Copy the handles: drawing never changes the tree, but keep it robust.
       for (const auto& c : g.children()) drawNode(stage, *c, m, a);
@@ -326,23 +318,22 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
   SDL_Texture* tex = nullptr;
   if (img.isBlurred()) {
     if (ImageTex* hit = cached(blurred_, img.path())) {
-      tex = hit->tex;
+      tex = hit->tex.get();
     } else {
       ImageTex e;
       e.checkedFrame = frame_;
       if (auto st = fileStamp(img.path())) e.bytes = st->first, e.stamp = st->second;
       ensureImageInit();
-      SDL_Surface* raw = IMG_Load(img.path().c_str());
-      SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-      if (raw) SDL_FreeSurface(raw);
+      SurfaceHandle raw(IMG_Load(img.path().c_str()));
+      SurfaceHandle s(raw ? SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0)
+                          : nullptr);
       if (s) {
-        boxBlur(s, std::max(1, std::min(s->w, s->h) / 64));
-        tex = SDL_CreateTextureFromSurface(r_, s);
-        if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_FreeSurface(s);
+        boxBlur(s.get(), std::max(1, std::min(s->w, s->h) / 64));
+        e.tex.reset(SDL_CreateTextureFromSurface(r_, s.get()));
+        if (e.tex) SDL_SetTextureBlendMode(e.tex.get(), SDL_BLENDMODE_BLEND);
       }
-      e.tex = tex;
-      blurred_[img.path()] = e;
+      tex = e.tex.get();
+      blurred_[img.path()] = std::move(e);
     }
   } else {
     tex = texture(img.path());
@@ -387,17 +378,17 @@ Renderer::TextTex* Renderer::textTexture(Stage& stage, const Text& t) {
   const int w = std::max(1, static_cast<int>(std::ceil(t.width())));
   const int h = std::max(1, static_cast<int>(std::ceil(t.height())));
   if (font) {
-    SDL_Surface* box = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SurfaceHandle box(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (box) {
-      SDL_FillRect(box, nullptr, SDL_MapRGBA(box->format, 255, 255, 255, 0));
+      SDL_FillRect(box.get(), nullptr, SDL_MapRGBA(box->format, 255, 255, 255, 0));
       int y = 0;
       const int skip = static_cast<int>(std::lround(t.lineHeight()));
       for (const auto& line : t.lines()) {
         if (y >= h) break;
         if (!line.empty()) {
           // White glyphs; the vertex colour gives the text its colour.
-          SDL_Surface* ls =
-              TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+          SurfaceHandle ls(
+              TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255}));
           if (ls) {
             int x = 0;
             if (t.align() == "center")
@@ -405,21 +396,19 @@ Renderer::TextTex* Renderer::textTexture(Stage& stage, const Text& t) {
             else if (t.align() == "right")
               x = w - ls->w;
             SDL_Rect dst{x, y, ls->w, ls->h};
-            SDL_SetSurfaceBlendMode(ls, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(ls, nullptr, box, &dst);
-            SDL_FreeSurface(ls);
+            SDL_SetSurfaceBlendMode(ls.get(), SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(ls.get(), nullptr, box.get(), &dst);
           }
         }
         y += skip;
       }
-      out.tex = SDL_CreateTextureFromSurface(r_, box);
-      if (out.tex) SDL_SetTextureBlendMode(out.tex, SDL_BLENDMODE_BLEND);
+      out.tex.reset(SDL_CreateTextureFromSurface(r_, box.get()));
+      if (out.tex) SDL_SetTextureBlendMode(out.tex.get(), SDL_BLENDMODE_BLEND);
       out.w = w;
       out.h = h;
-      SDL_FreeSurface(box);
     }
   }
-  return &(texts_[key] = out);
+  return &(texts_[key] = std::move(out));
 }
 
 void Renderer::drawText(Stage& stage, const Text& t, const Affine& m, double alpha) {
@@ -431,7 +420,7 @@ void Renderer::drawText(Stage& stage, const Text& t, const Affine& m, double alp
   // The texture is whole pixels; draw it at its own size from the box's top left.
   const Bounds b{lb.xMin, lb.yMin, lb.xMin + tt->w, lb.yMin + tt->h};
   const Color c[4] = {t.color(), t.color(), t.color(), t.color()};
-  drawQuad(m, b, tt->tex, &src, tt->w, tt->h, c, alpha);
+  drawQuad(m, b, tt->tex.get(), &src, tt->w, tt->h, c, alpha);
 }
 
 }  // namespace vs

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/sdl/SdlHandles.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Viewport.h"
 
@@ -19,7 +20,7 @@ class Log;
 
 class Renderer {
  public:
-  // The SDL_Renderer must outlive this object.
+  // The SDL_Renderer must outlive this object (its textures belong to it).
   explicit Renderer(SDL_Renderer* r, Log* log = nullptr);
   ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -42,7 +43,7 @@ class Renderer {
     bool operator<(const TextKey& o) const;
   };
   struct TextTex {
-    SDL_Texture* tex = nullptr;
+    TextureHandle tex;
     int w = 0, h = 0;
     std::uint64_t lastUsed = 0;
   };
@@ -61,7 +62,7 @@ class Renderer {
   SDL_Renderer* r_;
   Log* log_;
   struct ImageTex {
-    SDL_Texture* tex = nullptr;  // nullptr: failed; retried when the file changes
+    TextureHandle tex;  // empty: failed; retried when the file changes
     std::uintmax_t bytes = 0;
     std::int64_t stamp = 0;
     std::uint64_t checkedFrame = 0;

@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
-#include "platform/render/SdlInit.h"
+#include "platform/core/sdl/SdlInit.h"
 
 namespace vs {
 
-void fitWindowSize(double contentW, double contentH, int desktopW, int desktopH, int* outW,
+void fitWindowSize(double screenW, double screenH, int desktopW, int desktopH, int* outW,
                    int* outH) {
   double s = 1;
-  if (contentW > 0 && contentH > 0 && desktopW > 0 && desktopH > 0)
-    s = std::min({1.0, 0.9 * desktopW / contentW, 0.9 * desktopH / contentH});
-  *outW = std::max(1, static_cast<int>(std::lround(contentW * s)));
-  *outH = std::max(1, static_cast<int>(std::lround(contentH * s)));
+  if (screenW > 0 && screenH > 0 && desktopW > 0 && desktopH > 0)
+    s = std::min({1.0, 0.9 * desktopW / screenW, 0.9 * desktopH / screenH});
+  *outW = std::max(1, static_cast<int>(std::lround(screenW * s)));
+  *outH = std::max(1, static_cast<int>(std::lround(screenH * s)));
 }
 
 namespace {
@@ -32,49 +32,59 @@ WindowRenderer::WindowRenderer(Stage& stage, const std::string& title, ScaleMode
     stage_.log().print(std::string("ERROR: SDL video: ") + SDL_GetError());
     return;
   }
-  int dw, dh, w, h;
+  int sw, sh, dw, dh, w, h;
+  screenSize(&sw, &sh);
   desktopArea(&dw, &dh);
-  fitWindowSize(stage_.contentWidth(), stage_.contentHeight(), dw, dh, &w, &h);
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE);
+  fitWindowSize(sw, sh, dw, dh, &w, &h);
+  window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                 h, SDL_WINDOW_RESIZABLE));
   if (!window_) {
     stage_.log().print(std::string("ERROR: cannot open the window: ") + SDL_GetError());
     return;
   }
-  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  sdl_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!sdl_) sdl_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!sdl_) {
     stage_.log().print(std::string("ERROR: cannot create a renderer: ") + SDL_GetError());
     return;
   }
-  renderer_ = std::make_unique<Renderer>(sdl_, &stage_.log());
+  renderer_ = std::make_unique<Renderer>(sdl_.get(), &stage_.log());
 }
 
-WindowRenderer::~WindowRenderer() {
-  renderer_.reset();
-  if (sdl_) SDL_DestroyRenderer(sdl_);
-  if (window_) SDL_DestroyWindow(window_);
+WindowRenderer::~WindowRenderer() = default;
+
+void WindowRenderer::screenSize(int* w, int* h) const {
+  int pw = stage_.pixelWidth(), ph = stage_.pixelHeight();
+  if (pw <= 0 || ph <= 0) {
+    // No screen size known: the screen is the content.
+    pw = static_cast<int>(std::lround(stage_.contentWidth()));
+    ph = static_cast<int>(std::lround(stage_.contentHeight()));
+  }
+  orientScreen(pw, ph, stage_.contentWidth(), stage_.contentHeight(), w, h);
 }
 
 Viewport WindowRenderer::viewport() const {
   int w = 0, h = 0;
-  if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+  if (sdl_) SDL_GetRendererOutputSize(sdl_.get(), &w, &h);
+  int sw, sh;
+  screenSize(&sw, &sh);
   // The window is not HiDPI-aware, so output pixels and mouse units are the same.
-  return computeViewport(w, h, stage_.contentWidth(), stage_.contentHeight(), mode_);
+  return presentViewport(w, h, sw, sh, stage_.contentWidth(), stage_.contentHeight(), mode_);
 }
 
 void WindowRenderer::render() {
   if (!ok()) return;
   renderer_->draw(stage_, viewport());
-  SDL_RenderPresent(sdl_);
+  SDL_RenderPresent(sdl_.get());
 }
 
 void WindowRenderer::fitToContent() {
   if (!window_) return;
-  int dw, dh, w, h;
+  int sw, sh, dw, dh, w, h;
+  screenSize(&sw, &sh);
   desktopArea(&dw, &dh);
-  fitWindowSize(stage_.contentWidth(), stage_.contentHeight(), dw, dh, &w, &h);
-  SDL_SetWindowSize(window_, w, h);
+  fitWindowSize(sw, sh, dw, dh, &w, &h);
+  SDL_SetWindowSize(window_.get(), w, h);
 }
 
 }  // namespace vs

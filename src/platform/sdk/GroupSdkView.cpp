@@ -39,11 +39,6 @@ GroupSdkView::~GroupSdkView() {
   group_->removeSelf();
 }
 
-void GroupSdkView::drop(GroupPtr& g) {
-  if (g) g->removeSelf();
-  g = nullptr;
-}
-
 GroupPtr GroupSdkView::fullScreen(Slot slot, const std::string& title, Color background, Color ink,
                                   std::function<void()> onClose, DisplayObjectPtr& closeOut) {
   auto [w, h] = contentSize_();
@@ -94,7 +89,7 @@ void GroupSdkView::showInterstitial(const std::string& label, std::function<void
 }
 
 void GroupSdkView::hideInterstitial() {
-  drop(interstitial_);
+  removeAndReset(interstitial_);
   interstitialClose_ = nullptr;
 }
 
@@ -116,7 +111,7 @@ void GroupSdkView::showBanner(double x, double y, double height, const std::stri
   banner_->insert(text);
 }
 
-void GroupSdkView::hideBanner() { drop(banner_); }
+void GroupSdkView::hideBanner() { removeAndReset(banner_); }
 
 void GroupSdkView::showPanel(const std::string& title, const std::vector<std::string>& lines,
                              std::function<void()> onClose) {
@@ -144,12 +139,12 @@ void GroupSdkView::showPanel(const std::string& title, const std::vector<std::st
 }
 
 void GroupSdkView::hidePanel() {
-  drop(panel_);
+  removeAndReset(panel_);
   panelClose_ = nullptr;
 }
 
 bool GroupSdkView::showNotice(const std::string& text) {
-  drop(notice_);
+  removeAndReset(notice_);
   if (timers_ && noticeTimer_) timers_->cancel(noticeTimer_), noticeTimer_ = 0;
   auto [w, h] = contentSize_();
   (void)h;
@@ -163,7 +158,7 @@ bool GroupSdkView::showNotice(const std::string& text) {
   strip->addTouchListener([](TouchEvent&) { return true; });
   std::weak_ptr<Group> shown = notice_;
   strip->addTapListener([this, shown](TapEvent&) {
-    if (shown.lock() == notice_) drop(notice_);
+    if (shown.lock() == notice_) removeAndReset(notice_);
     return true;
   });
   notice_->insert(strip);
@@ -174,7 +169,7 @@ bool GroupSdkView::showNotice(const std::string& text) {
   if (timers_) {
     noticeTimer_ = timers_->performWithDelay(kNoticeMs, [this, shown](const TimerEvent&) {
       noticeTimer_ = 0;
-      if (shown.lock() == notice_) drop(notice_);
+      if (shown.lock() == notice_) removeAndReset(notice_);
     });
   }
   return true;

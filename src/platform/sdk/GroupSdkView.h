@@ -47,7 +47,6 @@ class GroupSdkView : public SdkView {
   enum Slot { kBanner, kInterstitial, kPanel, kNotice, kSlots };
   GroupPtr fullScreen(Slot slot, const std::string& title, Color background, Color ink,
                       std::function<void()> onClose, DisplayObjectPtr& closeOut);
-  static void drop(GroupPtr& g);
 
   GroupPtr group_;
   GroupPtr holders_[kSlots];  // bottom to top

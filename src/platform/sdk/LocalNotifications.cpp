@@ -1,11 +1,12 @@
 #include "platform/sdk/LocalNotifications.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "platform/files/Files.h"
+#include "platform/files/Json.h"
+#include "platform/files/ReadFile.h"
 
 namespace vs {
 
@@ -41,13 +42,14 @@ LocalNotifications::LocalNotifications(Loop& loop, Log& log, std::string dataDir
 }
 
 void LocalNotifications::load() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;  // nothing scheduled yet
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("notifications") ||
-      !j["notifications"].is_array()) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) return;  // nothing scheduled yet
+  std::string why;
+  std::optional<std::string> text = readRegularFile(path_, 16u << 20, why);
+  std::optional<nlohmann::json> parsed;
+  if (text) parsed = parseJson(*text, why);
+  nlohmann::json j = parsed ? std::move(*parsed) : nlohmann::json();
+  if (!j.is_object() || !j.contains("notifications") || !j["notifications"].is_array()) {
     log_.print("Local notifications: " + path_ + " is unreadable; starting with none");
     return;
   }

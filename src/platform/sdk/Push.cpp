@@ -1,9 +1,8 @@
 #include "platform/sdk/Push.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/Log.h"
+#include "platform/files/Json.h"
+#include "platform/files/ReadFile.h"
 
 namespace vs {
 
@@ -28,6 +27,13 @@ void Push::dispatch(Pending p) {
 
 void Push::deliver(const std::string& message, const nlohmann::json& additionalData,
                    bool isActive) {
+  // Recorded and handed on by copy, which recurses: a notification nested absurdly deep is
+  // dropped, as a phone's push service would refuse it.
+  if (!jsonDepthWithin(additionalData)) {
+    log_.print("Push: a notification nested deeper than " + std::to_string(kMaxJsonDepth) +
+               " levels was dropped");
+    return;
+  }
   calls_.push_back(
       {"deliver",
        {{"message", message}, {"additionalData", additionalData}, {"isActive", isActive}}});
@@ -39,27 +45,29 @@ void Push::deliver(const std::string& message, const nlohmann::json& additionalD
 }
 
 bool Push::deliverFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log_.print("Push: cannot read " + path);
+  std::string why;
+  std::optional<std::string> text = readRegularFile(path, kMaxPushFileBytes, why);
+  if (!text) {
+    log_.print("Push: cannot read " + path + " (" + why + ")");
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-  auto bad = [&](const std::string& why) {
-    log_.print("Push: " + path + ": " + why);
+  auto bad = [&](const std::string& reason) {
+    log_.print("Push: " + path + ": " + reason);
     return false;
   };
-  if (j.is_discarded() || !j.is_object()) return bad("not a JSON object");
-  if (j.contains("message") && !j["message"].is_string()) return bad("\"message\" is not a text");
-  if (j.contains("additionalData") && !j["additionalData"].is_object() &&
-      !j["additionalData"].is_null())
+  std::optional<nlohmann::json> parsed = parseJson(*text, why);
+  if (!parsed) return bad("not a JSON object (" + why + ")");
+  const nlohmann::json& j = *parsed;
+  if (!j.is_object()) return bad("not a JSON object");
+  if (j.contains("message") && !j.at("message").is_string())
+    return bad("\"message\" is not a text");
+  if (j.contains("additionalData") && !j.at("additionalData").is_object() &&
+      !j.at("additionalData").is_null())
     return bad("\"additionalData\" is not an object");
-  if (j.contains("isActive") && !j["isActive"].is_boolean())
+  if (j.contains("isActive") && !j.at("isActive").is_boolean())
     return bad("\"isActive\" is not true or false");
   deliver(j.value("message", std::string()),
-          j.contains("additionalData") ? j["additionalData"] : nlohmann::json(),
+          j.contains("additionalData") ? j.at("additionalData") : nlohmann::json(),
           j.value("isActive", false));
   return true;
 }

@@ -18,6 +18,9 @@ class Log;
 // whether the app was active when it arrived.
 using PushHandler = std::function<void(const std::string&, const nlohmann::json&, bool)>;
 
+// A push file is a small JSON object; anything larger is a mistake.
+constexpr std::size_t kMaxPushFileBytes = 1u << 20;
+
 class Push {
  public:
   Push(Loop& loop, Log& log);
@@ -26,7 +29,9 @@ class Push {
   bool initialised() const { return initialised_; }
   void deliver(const std::string& message, const nlohmann::json& additionalData, bool isActive);
   // A file {"message": text, "additionalData": {...}, "isActive": bool}; the last two may be
-  // left out. False (and a console line naming the file and the fault) when it is unusable.
+  // left out. False (and a console line naming the file and the fault) when it is unusable:
+  // not a regular file of at most kMaxPushFileBytes, not JSON, nested too deep, or of the
+  // wrong shape.
   bool deliverFromFile(const std::string& path);
 
   const std::vector<SdkCall>& calls() const { return calls_; }

@@ -143,6 +143,22 @@ std::optional<std::vector<std::pair<std::string, Value>>> decode(std::string_vie
   return entries;
 }
 
+// Entries compare by key, order, type and bits (so a stored NaN equals itself).
+bool sameEntries(const std::vector<std::pair<std::string, Value>>& a,
+                 const std::vector<std::pair<std::string, Value>>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].first != b[i].first || a[i].second.index() != b[i].second.index()) return false;
+    if (const double* x = asNumber(a[i].second)) {
+      if (std::bit_cast<std::uint64_t>(*x) != std::bit_cast<std::uint64_t>(*asNumber(b[i].second)))
+        return false;
+    } else if (a[i].second != b[i].second) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void wipe(std::string& s) {
   if (!s.empty()) sodium_memzero(s.data(), s.size());
 }
@@ -201,6 +217,8 @@ struct BoxStore::Impl {
   BoxKey key;
   sqlite3* db = nullptr;
   Stmt selectSealed, selectEntries, upsertBox, deleteEntries, insertEntry, deleteBox;
+  // Writes and removals per box in this run (see Box::generation_).
+  std::map<std::pair<BoxKind, std::string>, std::uint64_t> generations;
 
   explicit Impl(std::string path, std::string keyFile)
       : dbPath(std::move(path)), key(std::move(keyFile)) {}
@@ -226,6 +244,16 @@ struct BoxStore::Impl {
     std::optional<long long> v;
     if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
       v = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return v;
+  }
+
+  // One text from a query of constant text ("" when it gave none).
+  std::string text(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    std::string v;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      v = columnText(s, 0);
     sqlite3_finalize(s);
     return v;
   }
@@ -282,6 +310,12 @@ struct BoxStore::Impl {
         return false;
       }
     }
+    // A write-ahead log with normal syncing: each save is still one atomic transaction and
+    // survives a killed process; only a power cut can lose the last commit. (A rollback
+    // journal with full syncing cost four fsyncs per save.) Where the file system cannot
+    // hold a write-ahead log, the rollback journal stays, with full syncing, since normal
+    // syncing there could damage the file at a power cut.
+    if (text("PRAGMA journal_mode = WAL") == "wal") exec("PRAGMA synchronous = NORMAL");
     if (!prepareAll()) {
       reason = "unexpected tables (" + error() + ")";
       return false;
@@ -312,9 +346,14 @@ BoxStore::~BoxStore() = default;
 
 const std::string& BoxStore::databasePath() const { return impl_->dbPath; }
 
+std::uint64_t& BoxStore::generation(BoxKind kind, const std::string& name) {
+  return impl_->generations[{kind, name}];
+}
+
 Box BoxStore::open(BoxKind kind, const std::string& name) {
   Box box(*this, kind, name);
   if (!impl_->db) return box;
+  box.generation_ = generation(kind, name);
   if (kind == BoxKind::Protected) {
     sqlite3_stmt* s = impl_->selectSealed.use();
     bindText(s, 1, kindText(kind));
@@ -330,6 +369,7 @@ Box BoxStore::open(BoxKind kind, const std::string& name) {
       wipe(*plain);
       if (entries) {
         box.entries_ = std::move(*entries);
+        box.stored_ = box.entries_;
         return box;
       }
       why = "its contents are damaged";
@@ -358,6 +398,9 @@ Box BoxStore::open(BoxKind kind, const std::string& name) {
     box.entries_.emplace_back(std::move(key), std::move(value));
   }
   sqlite3_reset(s);
+  // An empty box reads the same whether it was saved or not; only a box with entries is
+  // known to be stored.
+  if (!box.entries_.empty()) box.stored_ = box.entries_;
   return box;
 }
 
@@ -428,6 +471,7 @@ bool BoxStore::write(const Box& box) {
 
 bool BoxStore::remove(BoxKind kind, const std::string& name) {
   Impl& d = *impl_;
+  ++generation(kind, name);
   if (!d.db || !d.exec("BEGIN IMMEDIATE")) return false;
   sqlite3_stmt* s = d.deleteEntries.use();
   bindText(s, 1, kindText(kind));
@@ -465,7 +509,15 @@ void Box::store(const std::string& key, const Value& value) {
   if (!isNil(value)) entries_.emplace_back(key, value);
 }
 
-bool Box::save() { return store_->write(*this); }
+bool Box::save() {
+  // A returning start loads and saves its boxes unchanged; that must not touch the disk.
+  std::uint64_t& current = store_->generation(kind_, name_);
+  if (stored_ && generation_ == current && sameEntries(*stored_, entries_)) return true;
+  if (!store_->write(*this)) return false;
+  generation_ = ++current;
+  stored_ = entries_;
+  return true;
+}
 
 std::vector<std::string> Box::keys() const {
   std::vector<std::string> out;

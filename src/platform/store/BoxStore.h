@@ -9,6 +9,7 @@
 //
 // A Box is a copy of one box's contents: changes stay in it until `save()`. The store must
 // outlive the boxes it opened.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ class Box {
   // Keeps the key's place when it is already in the box. Storing nothing removes the key.
   void store(const std::string& key, const Value& value);
   // Writes the whole box in one transaction. False (with a console line) when it failed.
+  // A box whose contents equal what the store already holds writes nothing.
   bool save();
   const std::string& name() const { return name_; }
   BoxKind kind() const { return kind_; }
@@ -44,6 +46,12 @@ class Box {
   BoxKind kind_;
   std::string name_;
   std::vector<std::pair<std::string, Value>> entries_;
+  // What the store holds for this box, as last read or written; only set once the box is
+  // known to be in the store, so a box that was never saved is always written.
+  std::optional<std::vector<std::pair<std::string, Value>>> stored_;
+  // The store's count of writes to this box when stored_ was taken: another copy of the
+  // box saved since then makes stored_ stale.
+  std::uint64_t generation_ = 0;
 };
 
 class BoxStore {
@@ -68,6 +76,7 @@ class BoxStore {
  private:
   friend class Box;
   bool write(const Box& box);
+  std::uint64_t& generation(BoxKind kind, const std::string& name);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Log& log_;

@@ -95,6 +95,24 @@ TEST_F(BoundsTest, EmptyGroupIsItsOrigin) {
   EXPECT_EQ(g->width(), 0);
 }
 
+TEST_F(BoundsTest, GroupIsTheUnionOfItsChildrenAndSkipsEmptyGroups) {
+  auto g = stage.newGroup();
+  g->setPosition(100, 100);
+  auto a = stage.newRect(20, 10, g);  // local -10..10, -5..5
+  a->setPosition(-30, 0);
+  auto b = stage.newRect(4, 40, g);  // local -2..2, -20..20
+  b->setPosition(50, 10);
+  auto empty = stage.newGroup(g);
+  empty->setPosition(500, 500);  // an empty group widens nothing
+  expectBounds(g->localBounds(), -40, -10, 52, 30);
+  expectBounds(g->contentBounds(), 60, 90, 152, 130);
+  EXPECT_NEAR(g->width(), 92, 1e-9);
+  EXPECT_NEAR(g->height(), 40, 1e-9);
+
+  expectBounds(Bounds{0, 0, 1, 1}.united(Bounds{-2, 3, -1, 4}), -2, 0, 1, 4);
+  expectBounds(Bounds::at({5, 6}).united(Point{-1, 8}), -1, 6, 5, 8);
+}
+
 TEST_F(BoundsTest, HitTestUsesTheRotatedScaledBox) {
   auto r = stage.newRect(100, 10);
   r->setPosition(100, 100);

@@ -45,6 +45,24 @@ TEST(FontsTest, OpenCachesByFileAndSize) {
   EXPECT_EQ(f.open("/nonexistent.ttf", 20), nullptr);
 }
 
+TEST(TextTest, MeasuredWhenFirstAskedNotWhenMade) {
+  VirtualClock clock;
+  Log log;
+  Stage stage(clock, log);
+  auto t = stage.newText("Hello", "DejaVu Sans", 20);
+  t->setText("Hello, world");
+  t->setFontSize(40);
+  EXPECT_FALSE(stage.fonts().listed());  // making and changing texts reads no fonts
+  const double wide = t->width();
+  EXPECT_TRUE(stage.fonts().listed());
+  EXPECT_EQ(std::filesystem::path(t->fontFile()).filename(), "DejaVuSans.ttf");
+  // A change after measuring is measured again.
+  t->setText("Hello");
+  EXPECT_LT(t->width(), wide);
+  t->setFontSize(20);
+  EXPECT_LT(t->height(), 40);
+}
+
 TEST(TextTest, MeasuredWithTheFontAndWrapped) {
   VirtualClock clock;
   Log log;

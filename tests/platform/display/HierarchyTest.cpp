@@ -92,6 +92,25 @@ TEST_F(Hierarchy, RemovingAGroupRemovesTheWholeSubtree) {
   EXPECT_EQ(removedCalls, 1);
 }
 
+TEST_F(Hierarchy, RemoveAndResetLetsGoOfAHandleOnceAndToleratesEmptyOrRemovedOnes) {
+  auto keep = stage.newRect(1, 1);
+  GroupPtr group = stage.newGroup();
+  auto leaf = stage.newRect(1, 1, group);
+  int removedCalls = 0;
+  group->addRemovedListener([&](DisplayObject&) { ++removedCalls; });
+  removeAndReset(group);
+  EXPECT_EQ(group, nullptr);
+  EXPECT_TRUE(leaf->isRemoved());
+  EXPECT_EQ(stage.root()->numChildren(), 1u);
+  removeAndReset(group);  // empty handle
+  EXPECT_EQ(removedCalls, 1);
+
+  DisplayObjectPtr removedElsewhere = leaf;
+  removeAndReset(removedElsewhere);
+  EXPECT_EQ(removedElsewhere, nullptr);
+  EXPECT_FALSE(keep->isRemoved());
+}
+
 TEST_F(Hierarchy, RemoveByIndexAndByObject) {
   auto g = stage.newGroup();
   auto a = stage.newRect(1, 1, g), b = stage.newRect(1, 1, g), c = stage.newRect(1, 1, g);

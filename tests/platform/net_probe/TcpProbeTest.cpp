@@ -1,39 +1,16 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "platform/net/TcpProbe.h"
+#include "support/Ports.h"
 
 namespace vs {
 namespace {
 
-// A TCP socket bound to a free loopback port, listening unless told otherwise.
-class LoopbackSocket {
- public:
-  explicit LoopbackSocket(bool listening, int backlog = 16) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    if (listening) {
-      EXPECT_EQ(::listen(fd_, backlog), 0);
-    }
-  }
-  ~LoopbackSocket() { ::close(fd_); }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+using LoopbackSocket = loopback::TcpListener;
 
 TEST(TcpProbe, ConnectsToAListeningLoopbackPort) {
   LoopbackSocket listener(true);
@@ -53,6 +30,50 @@ TEST(TcpProbe, GivesUpAtItsTimeLimit) {
   LoopbackSocket listener(true, 0);
   ASSERT_TRUE(tcpProbe("127.0.0.1", listener.port()));  // now queued, never accepted
   EXPECT_FALSE(tcpProbe("127.0.0.1", listener.port(), 50));
+}
+
+// Name lookup counts against the limit: a resolver that answers only after the probe gave
+// up does not hold the caller. The slow resolver is released by the test once the probe
+// returned, so nothing here waits on a wall-clock sleep.
+TEST(TcpProbe, ASlowNameLookupIsCutAtTheLimit) {
+  LoopbackSocket listener(true);
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  auto entered = std::make_shared<std::promise<void>>();
+  std::future<void> wasEntered = entered->get_future();
+  NameResolver slow = [released, entered](const char* host, const char* service,
+                                          const addrinfo* hints, addrinfo** out) {
+    entered->set_value();
+    released.wait();
+    return ::getaddrinfo(host, service, hints, out);
+  };
+  // A lookup inside the limit's reach would never return here: the resolver is held until
+  // the probe has given up.
+  EXPECT_FALSE(tcpProbe("localhost", listener.port(), 100, slow));
+  wasEntered.wait();  // the lookup did run, and was still held when the probe returned
+  release->set_value();
+
+  // A resolver that answers in time is used, and a numeric host needs none.
+  int used = 0;
+  NameResolver quick = [&used](const char* host, const char* service, const addrinfo* hints,
+                               addrinfo** out) {
+    ++used;
+    return ::getaddrinfo(host, service, hints, out);
+  };
+  EXPECT_TRUE(tcpProbe("localhost", listener.port(), 2000, quick));
+  EXPECT_EQ(used, 1);
+  EXPECT_TRUE(tcpProbe("127.0.0.1", listener.port(), 2000, quick));
+  EXPECT_TRUE(tcpProbe("::ffff:127.0.0.1", listener.port(), 2000, quick));
+  EXPECT_EQ(used, 1);
+}
+
+TEST(TcpProbe, AnUnknownHostFails) {
+  LoopbackSocket listener(true);
+  NameResolver unknown = [](const char*, const char*, const addrinfo*, addrinfo**) {
+    return EAI_NONAME;
+  };
+  EXPECT_FALSE(tcpProbe("no-such-host.invalid", listener.port(), 2000, unknown));
+  EXPECT_FALSE(tcpProbe("no-such-host.invalid", listener.port(), 2000));
 }
 
 TEST(TcpProbe, RefusesBadArgumentsWithoutConnecting) {

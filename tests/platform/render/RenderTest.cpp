@@ -1,16 +1,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/sdl/SdlHandles.h"
+#include "platform/core/sdl/SdlInit.h"
 #include "platform/display/Stage.h"
 #include "platform/render/HeadlessRenderer.h"
-#include "platform/render/SdlInit.h"
 #include "support/ScratchDir.h"
 
 namespace vs {
@@ -18,9 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir : test::ScratchDir {
-  std::string file(const std::string& name) const { return *this / name; }
-};
+using TempDir = test::ScratchDir;
 
 // Writes a w x h PNG whose pixel (x, y) is fn(x, y).
 template <typename Fn>
@@ -268,6 +269,92 @@ TEST_F(RenderTest, NativeLayerDrawsAboveTheRoot) {
   ASSERT_TRUE(out.render());
   expectPixel(50, 10, 255, 255, 255);
   expectPixel(50, 50, 255, 0, 0);
+}
+
+}  // namespace
+}  // namespace vs
+
+namespace vs {
+namespace {
+
+TEST_F(RenderTest, ScreenshotIsWholeUnderItsNameOrAbsent) {
+  auto r = stage.newRect(100, 80);
+  r->setPosition(50, 40);
+  r->setFillColor(Color{0, 1, 0, 1});
+  const std::string shot = dir.file("shot.png");
+  ASSERT_TRUE(out.savePng(shot));
+  SurfaceHandle back(IMG_Load(shot.c_str()));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->w, 100);
+  EXPECT_EQ(back->h, 80);
+  // Nothing but the file itself is left in the folder.
+  std::size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir.path())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 1u);
+
+  // A folder that is not there, and a "folder" that is a file: the step fails, says which
+  // step and file, and leaves nothing.
+  for (const std::string& bad : {dir.file("missing/shot.png"), shot + "/inside.png"}) {
+    log.clearCaptured();
+    EXPECT_FALSE(out.savePng(bad)) << bad;
+    EXPECT_FALSE(fs::exists(bad));
+    ASSERT_FALSE(log.captured().empty());
+    EXPECT_NE(log.captured().back().find("screenshot '" + bad + "': cannot write"),
+              std::string::npos)
+        << log.captured().back();
+  }
+  SurfaceHandle still(IMG_Load(shot.c_str()));
+  EXPECT_TRUE(still);
+}
+
+TEST_F(RenderTest, AScreenshotOntoAFullDiskKeepsTheOldFile) {
+  const std::string shot = dir.file("shot.png");
+  ASSERT_TRUE(out.savePng(shot));
+  const std::string before = test::readBytes(shot);
+  // A larger screen with detail, so its PNG is larger than the limit below.
+  stage.setContentSize(400, 300);
+  for (int i = 0; i < 40; ++i) {
+    auto r = stage.newRect(7, 5);
+    r->setPosition(i * 9.7, i * 7.3);
+    r->setFillColor(Color{i / 40.0, 1 - i / 40.0, 0.5, 1});
+  }
+  // The file-size limit stands in for a full disk: writes past it fail (EFBIG).
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = before.size() + 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = out.savePng(shot);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(test::readBytes(shot), before);  // the old screenshot, whole
+  std::size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir.path())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 1u);  // no temporary file left
+}
+
+TEST(EncodePng, GivesTheBytesOfAFileThatDecodesToTheSamePixels) {
+  ensureImageInit();
+  SurfaceHandle s(SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_RGBA32));
+  SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+  std::string error;
+  const std::string png = encodePng(s.get(), error);
+  ASSERT_FALSE(png.empty()) << error;
+  SurfaceHandle back(IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->w, 300);
+  EXPECT_EQ(back->h, 200);
+  SurfaceHandle rgba(SDL_ConvertSurfaceFormat(back.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  Uint8 r, g, b, a;
+  Uint32 v;
+  std::memcpy(&v, static_cast<Uint8*>(rgba->pixels) + 100 * rgba->pitch + 150 * 4, 4);
+  SDL_GetRGBA(v, rgba->format, &r, &g, &b, &a);
+  EXPECT_EQ(r, 10);
+  EXPECT_EQ(g, 20);
+  EXPECT_EQ(b, 30);
+  EXPECT_TRUE(encodePng(nullptr, error).empty());
 }
 
 }  // namespace

@@ -163,25 +163,88 @@ TEST_F(BoxStoreTest, RemoveSaysWhetherThereWasABox) {
   EXPECT_TRUE(reopen()->open(BoxKind::Game, "full").keys().empty());
 }
 
-// SQLite cannot make its journal when a folder takes the journal's name, so the save fails
-// inside its transaction.
+// Another connection adds a trigger that refuses the new key, so the save fails inside its
+// transaction, after the box's old entries were already deleted.
+void refuseKey(const std::string& dbPath, const char* key, bool refuse) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dbPath.c_str(), &db), SQLITE_OK);
+  const std::string sql =
+      refuse ? std::string("CREATE TRIGGER refuse BEFORE INSERT ON entries WHEN new.key = '") +
+                   key + "' BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+             : std::string("DROP TRIGGER refuse;");
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
 TEST_F(BoxStoreTest, AFailedSaveLeavesThePreviousBoxWhole) {
   auto store = reopen();
   Box box = store->open(BoxKind::App, "infoBox");
   box.store("a", 1.0);
   box.store("b", 2.0);
   ASSERT_TRUE(box.save());
-  fs::create_directory(dbFile() + "-journal");
+  refuseKey(dbFile(), "c", true);
   box.store("a", 9.0);
   box.store("b", Value{});
   box.store("c", 3.0);
   EXPECT_FALSE(box.save());
   EXPECT_TRUE(log.contains("infoBox"));
-  fs::remove(dbFile() + "-journal");
+  refuseKey(dbFile(), "c", false);
 
   Box back = reopen()->open(BoxKind::App, "infoBox");
   EXPECT_EQ(back.keys(), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(sameValue(back.retrieve("a"), 1.0));
+  // The failed save is tried again in full, not taken as done.
+  EXPECT_TRUE(box.save());
+  EXPECT_EQ(reopen()->open(BoxKind::App, "infoBox").keys(), (std::vector<std::string>{"a", "c"}));
+}
+
+struct FileState {
+  std::string bytes;
+  long long mtimeNs = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState fileState(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return {readBytes(path), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// A returning start loads every box and saves it back unchanged; nothing may reach the disk.
+TEST_F(BoxStoreTest, SavingUnchangedBoxesWritesNothing) {
+  {
+    auto store = reopen();
+    for (BoxKind kind : {BoxKind::App, BoxKind::Protected, BoxKind::Game}) {
+      Box box = store->open(kind, "box");
+      box.store("n", std::nan(""));
+      box.store("t", std::string("text"));
+      ASSERT_TRUE(box.save());
+    }
+  }
+  const FileState before = fileState(dbFile());
+  {
+    auto store = reopen();
+    for (BoxKind kind : {BoxKind::App, BoxKind::Protected, BoxKind::Game}) {
+      Box box = store->open(kind, "box");
+      box.store("t", std::string("text"));
+      EXPECT_TRUE(box.save());
+      EXPECT_TRUE(box.save());
+    }
+  }
+  EXPECT_TRUE(fileState(dbFile()) == before) << "the database file changed";
+
+  // A change is written, and so is a stale copy saved after another copy changed the box.
+  auto store = reopen();
+  Box first = store->open(BoxKind::App, "box");
+  Box second = store->open(BoxKind::App, "box");
+  second.store("t", std::string("changed"));
+  ASSERT_TRUE(second.save());
+  ASSERT_TRUE(first.save());
+  EXPECT_TRUE(sameValue(reopen()->open(BoxKind::App, "box").retrieve("t"), std::string("text")));
+  Box removed = store->open(BoxKind::App, "box");
+  ASSERT_TRUE(store->remove(BoxKind::App, "box"));
+  ASSERT_TRUE(removed.save());
+  EXPECT_EQ(reopen()->open(BoxKind::App, "box").keys(), (std::vector<std::string>{"n", "t"}));
 }
 
 std::vector<std::string> filesUnder(const std::string& root) {
@@ -307,6 +370,7 @@ TEST_F(BoxStoreTest, ADamagedDatabaseIsReportedAndLeftAsItIs) {
     }
     EXPECT_EQ(readBytes(dbFile()), before);
     EXPECT_FALSE(fs::exists(dbFile() + "-journal"));
+    EXPECT_FALSE(fs::exists(dbFile() + "-wal"));
   }
 }
 
@@ -316,6 +380,15 @@ TEST_F(BoxStoreTest, AHealthyDatabaseIsNotDamaged) {
   EXPECT_FALSE(store->damaged());
   EXPECT_EQ(store->databasePath(), dbFile());
   EXPECT_TRUE(log.captured().empty());
+  // Saves go through a write-ahead log (a mode kept in the file itself).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dbFile().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
+  sqlite3_finalize(s);
+  sqlite3_close(db);
 }
 
 }  // namespace

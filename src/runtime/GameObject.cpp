@@ -1,0 +1,529 @@
+#include "runtime/GameObject.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Outline.h"
+#include "runtime/GameSheets.h"
+#include "runtime/ModelAccess.h"
+#include "runtime/ValueText.h"
+#include "runtime/ZoProject.h"
+
+namespace vs {
+
+namespace {
+
+// Every model read of the runtime's game objects goes through these few functions.
+std::optional<std::string> optText(const auto& field) {
+  return field ? std::optional<std::string>(std::string(*field)) : std::nullopt;
+}
+
+std::optional<double> optNumber(const auto& field) {
+  return field ? std::optional<double>(*field) : std::nullopt;
+}
+
+double numberOf(const Value& v, double fallback) {
+  if (const double* d = asNumber(v)) return *d;
+  if (const std::string* t = asText(v))
+    if (auto n = textToNumber(*t)) return *n;
+  return fallback;
+}
+
+const ZoScreen::EventList* eventListOf(const ZoScreen& screen, ZoEventList list) {
+  return &screen.eventList(list);
+}
+
+// The project variable named `name`, if any.
+const ZoVariable* findVariable(const ZoProject& project, const std::string& name) {
+  auto* found = project.get_variableList().find(name);
+  return found ? recordOf(*found) : nullptr;
+}
+
+std::vector<std::string> splitAtBlanks(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t at = text.find(' ', start);
+    parts.push_back(text.substr(start, at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return parts;
+}
+
+double flooredMod(double a, double m) { return a - std::floor(a / m) * m; }
+
+struct Mark {
+  static constexpr const char* pressed = "pressed";
+  static constexpr const char* focus = "focus";
+  static constexpr const char* focusTouch = "focusTouch";
+};
+
+bool flag(const DisplayObject& o, const char* key) {
+  const Value v = o.field(key);
+  const bool* b = asBool(v);
+  return b && *b;
+}
+
+}  // namespace
+
+std::optional<Value> builtInValue(const std::string& name, const BuiltInState& st) {
+  if (name == "displayWidth") return Value(st.displayWidth);
+  if (name == "displayHalfWidth") return Value(st.displayWidth / 2);
+  if (name == "displayHeight") return Value(st.displayHeight);
+  if (name == "displayHalfHeight") return Value(st.displayHeight / 2);
+  if (name == "deltaTime") return Value(st.deltaTime);
+  if (name == "gameTime") return Value(st.gameTime);
+  if (name == "language") {
+    std::string l = st.language.substr(0, 2);
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return Value(l);
+  }
+  if (name == "operatingSystem") {
+    if (st.platformName == "iPhone OS") return Value(std::string("ios"));
+    if (st.platformName == "Android") return Value(std::string("android"));
+    return Value(std::string("undeterminedOS"));
+  }
+  return std::nullopt;
+}
+
+std::optional<Color> textColorOf(const std::string& text) {
+  std::optional<double> c;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    double v = 0;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+      const int d = std::isxdigit(static_cast<unsigned char>(text[i]))
+                        ? (std::isdigit(static_cast<unsigned char>(text[i]))
+                               ? text[i] - '0'
+                               : std::tolower(static_cast<unsigned char>(text[i])) - 'a' + 10)
+                        : -1;
+      if (d < 0 || i > 17) return std::nullopt;
+      v = v * 16 + d;
+    }
+    c = v;
+  } else {
+    c = textToNumber(text);
+  }
+  if (!c) return std::nullopt;
+  return Color{*c / 16711680.0, flooredMod(*c, 65536) / 65280.0, flooredMod(*c, 256) / 255.0, 1};
+}
+
+BoundedVariables* boundedVariableList(DisplayObject& obj) {
+  auto* p = std::any_cast<std::shared_ptr<BoundedVariables>>(&obj.userData());
+  return p ? p->get() : nullptr;
+}
+
+ElementSpec readElementSpec(const ZoScreenElement& e) {
+  ElementSpec s;
+  s.screenElementName = textOf(e.get_screenElementName());
+  s.mainType = textOf(e.get_mainType());
+  s.xAnchor = optNumber(e.get_xAnchor());
+  s.yAnchor = optNumber(e.get_yAnchor());
+  s.xPos = optNumber(e.get_xPos());
+  s.yPos = optNumber(e.get_yPos());
+  s.originalWidth = optNumber(e.get_originalWidth());
+  s.originalHeight = optNumber(e.get_originalHeight());
+  s.xScale = optNumber(e.get_xScale());
+  s.yScale = optNumber(e.get_yScale());
+  s.rotation = optNumber(e.get_rotation());
+  s.alpha = optNumber(e.get_alpha());
+  s.physicsBodyType = optText(e.get_physicsBodyType());
+  s.physicsBodyShape = optText(e.get_physicsBodyShape());
+  s.coarseness = optNumber(e.get_coarsnessInTexel());
+  s.density = optNumber(e.get_density());
+  s.friction = optNumber(e.get_friction());
+  s.bounce = optNumber(e.get_bounce());
+  s.isSleepingAllowed = e.get_isSleepingAllowed();
+  s.isFixedRotation = e.get_isFixedRotation();
+  s.isBullet = e.get_isBullet();
+  s.isSensor = e.get_isSensor();
+  s.creationType = textOf(e.get_creationType());
+  s.baseSpriteName = textOf(e.get_baseSpriteName());
+  s.animationBaseSpriteName = textOf(e.get_animationBaseSpriteName());
+  s.idleAnimationName = textOf(e.get_idleAnimationName());
+  s.textType = textOf(e.get_textType());
+  s.textText = textOf(e.get_textText());
+  s.textFont = textOf(e.get_textFont());
+  s.textSize = numberOf(e.get_textSize(), 50);
+  s.textColor = textOf(e.get_textColor());
+  return s;
+}
+
+GameObject::GameObject(ElementSpec spec, GameObjectServices& services)
+    : spec_(std::move(spec)), s_(services) {}
+
+void GameObject::note(const std::string& line) const {
+  if (s_.log) s_.log->print(line);
+}
+
+DisplayObjectPtr GameObject::makeDisplayObject() {
+  const std::string& type = spec_.mainType;
+  if (type == "ZoScreenSprite") {
+    auto path = s_.resolveFile ? s_.resolveFile(spec_.baseSpriteName) : std::nullopt;
+    if (!path) {
+      note("WARNING: " + spec_.screenElementName + ": image '" + spec_.baseSpriteName +
+           "' is not a file of the game");
+      return nullptr;
+    }
+    auto img = Image::load(*path, spec_.originalWidth.value_or(0), spec_.originalHeight.value_or(0),
+                           s_.log, &s_.stage->imageSizes());
+    if (!img)
+      note("WARNING: " + spec_.screenElementName + ": image '" + *path + "' cannot be read");
+    return img;
+  }
+  if (type == "ZoScreenAnimation") return makeAnimation();
+  if (type == "ZoScreenText") return makeText();
+  note("WARNING: " + spec_.screenElementName + ": no game object of kind '" + type + "'");
+  return nullptr;
+}
+
+DisplayObjectPtr GameObject::makeAnimation() {
+  auto parts = splitAtBlanks(spec_.animationBaseSpriteName);
+  if (parts.size() < 3) {
+    note("WARNING: " + spec_.screenElementName + ": no sheet in '" + spec_.animationBaseSpriteName +
+         "'");
+    return nullptr;
+  }
+  const std::string key = sheetKey(sheetStem(parts[0]), parts[1], parts[2]);
+  auto sheet = s_.spriteSheets ? s_.spriteSheets->find(key) : SpriteSheets::const_iterator{};
+  auto set = s_.spriteSets ? s_.spriteSets->find(key) : SpriteSets::const_iterator{};
+  if (!s_.spriteSheets || !s_.spriteSets || sheet == s_.spriteSheets->end() ||
+      set == s_.spriteSets->end()) {
+    note("WARNING: " + spec_.screenElementName + ": no sheet '" + key + "'");
+    return nullptr;
+  }
+  auto sprite = Sprite::create(sheet->second, set->second, s_.stage->context());
+  if (!sprite) {
+    note("WARNING: " + spec_.screenElementName + ": sheet '" + key + "' has no sequences");
+    return nullptr;
+  }
+  sprite->setSequence(spec_.idleAnimationName);
+  sprite->play();
+  return sprite;
+}
+
+DisplayObjectPtr GameObject::makeText() {
+  std::string shown;
+  if (spec_.textType == "static") {
+    shown = spec_.textText;
+  } else if (spec_.textType == "dynamic") {
+    note(spec_.textText);
+    Value v;
+    if (auto b = builtInValue(spec_.textText, s_.builtIns ? s_.builtIns() : BuiltInState{}))
+      v = *b;
+    else if (const ZoVariable* var =
+                 s_.project ? findVariable(*s_.project, spec_.textText) : nullptr)
+      v = var->get_variable();
+    shown = valueToText(v).value_or("nil");
+  } else {
+    note("WARNING: " + spec_.screenElementName + ": no text of type '" + spec_.textType + "'");
+    return nullptr;
+  }
+  const std::string font = s_.fontName ? s_.fontName(spec_.textFont) : spec_.textFont;
+  const double size = std::isfinite(spec_.textSize) && spec_.textSize > 0 ? spec_.textSize : 50;
+  auto text = Text::create(shown, font, size, s_.stage->sharedFonts());
+  text->setPosition(0, 0);
+  if (auto c = textColorOf(spec_.textColor))
+    text->setColor(*c);
+  else
+    text->setColor(Color{0, 0, 0, 1});
+  return text;
+}
+
+void GameObject::create_movieClip() { movieClip_ = makeDisplayObject(); }
+
+std::optional<BodyShape> GameObject::pixelPerfectShape(const DisplayObject& obj) {
+  std::optional<AlphaMask> mask;
+  if (spec_.mainType == "ZoScreenSprite") {
+    if (auto path = s_.resolveFile ? s_.resolveFile(spec_.baseSpriteName) : std::nullopt)
+      mask = loadAlphaMask(*path);
+  } else if (spec_.mainType == "ZoScreenAnimation") {
+    auto parts = splitAtBlanks(spec_.animationBaseSpriteName);
+    if (parts.size() >= 3 && s_.spriteSets && s_.spriteSheets) {
+      const std::string key = sheetKey(sheetStem(parts[0]), parts[1], parts[2]);
+      auto set = s_.spriteSets->find(key);
+      auto sheet = s_.spriteSheets->find(key);
+      if (set != s_.spriteSets->end() && sheet != s_.spriteSheets->end() && sheet->second) {
+        for (const SequenceData& q : set->second) {
+          if (q.name != spec_.idleAnimationName) continue;
+          const int frame = q.frames.empty() ? q.start : q.frames.front();
+          auto size = probeImageSize(sheet->second->path);
+          auto r = size ? sheet->second->frameRect(frame, size->width) : std::nullopt;
+          if (r) mask = loadAlphaMask(sheet->second->path, PixelRect{r->x, r->y, r->w, r->h});
+          break;
+        }
+      }
+    }
+  }
+  if (!mask) return std::nullopt;
+  auto pieces = traceOutline(*mask, spec_.coarseness.value_or(2), obj.width(), obj.height(),
+                             obj.anchorX(), obj.anchorY());
+  if (pieces.empty()) return std::nullopt;
+  return BodyShape::polygonList(std::move(pieces));
+}
+
+void GameObject::addBody(const DisplayObjectPtr& obj) {
+  const std::string type = spec_.physicsBodyType.value_or("");
+  if (type == "None") {
+    obj->setField("hasBody", false);
+    return;
+  }
+  BodyDef def;
+  if (type == "static")
+    def.type = BodyType::Static;
+  else if (type == "dynamic")
+    def.type = BodyType::Dynamic;
+  else if (type == "kinematic")
+    def.type = BodyType::Kinematic;
+  else
+    return;  // neither a body nor bodiless: hasBody stays unset
+  obj->setField("hasBody", true);
+  std::string shape = spec_.physicsBodyShape.value_or("");
+  if (shape == "Pixel Perfect" && spec_.mainType == "ZoScreenText") shape = "Rectangle";
+  const double w = obj->width(), h = obj->height();
+  const Point centre{(0.5 - obj->anchorX()) * w, (0.5 - obj->anchorY()) * h};
+  if (shape == "Rectangle") {
+    def.shape = BodyShape::box(w, h, centre);
+  } else if (shape == "Circle") {
+    const double r =
+        std::min(spec_.originalWidth.value_or(0) / 2, spec_.originalHeight.value_or(0) / 2);
+    def.shape = BodyShape::circle(r, centre);
+  } else if (shape == "Pixel Perfect") {
+    note("*** coarsness : " + spec_.screenElementName + " " +
+         (spec_.coarseness ? numberToText(*spec_.coarseness) : std::string("nil")));
+    auto traced = pixelPerfectShape(*obj);
+    if (!traced) {
+      note("physics: no body for " + spec_.screenElementName +
+           ": the image has no outline to trace");
+      obj->setField("hasBody", false);
+      return;
+    }
+    def.shape = std::move(*traced);
+  } else {
+    obj->setField("hasBody", false);
+    return;
+  }
+  def.density = spec_.density.value_or(1);
+  def.friction = spec_.friction.value_or(0);
+  def.bounce = spec_.bounce.value_or(0);
+  def.sleepingAllowed = spec_.isSleepingAllowed;
+  def.fixedRotation = spec_.isFixedRotation;
+  def.bullet = spec_.isBullet;
+  def.sensor = spec_.isSensor;
+  // The body is made before the design position is applied: check that one now, so a body
+  // is never left at a place its object cannot follow.
+  const double x = spec_.xPos.value_or(obj->x()), y = spec_.yPos.value_or(obj->y());
+  if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kMaxPosition ||
+      std::abs(y) > kMaxPosition) {
+    note("physics: no body for " + spec_.screenElementName +
+         ": its position is not a usable number");
+    obj->setField("hasBody", false);
+    return;
+  }
+  if (!s_.physics || !s_.physics->addBody(obj, def, spec_.screenElementName))
+    obj->setField("hasBody", false);
+}
+
+void GameObject::set_movieClipProperties(const std::string& creationType) {
+  DisplayObjectPtr obj;
+  if (creationType == "Located") {
+    obj = movieClip_;
+  } else if (creationType == "Spawned") {
+    if (!movieClipList_.empty()) {
+      obj = movieClipList_.back();
+      if (obj) movieClipHolder_->insert(obj);
+    }
+  }
+  if (!obj) return;
+  obj->setAnchor(spec_.xAnchor.value_or(obj->anchorX()), spec_.yAnchor.value_or(obj->anchorY()));
+  addBody(obj);
+  obj->setName(spec_.clipName());
+  if (spec_.xPos) obj->setX(*spec_.xPos);
+  if (spec_.yPos) obj->setY(*spec_.yPos);
+  if (spec_.xScale) obj->setXScale(*spec_.xScale);
+  if (spec_.yScale) obj->setYScale(*spec_.yScale);
+  if (spec_.alpha) obj->setAlpha(*spec_.alpha);
+  if (spec_.rotation) obj->setRotation(*spec_.rotation);
+  obj->setField("xDirection", 1.0);
+  obj->setField("yDirection", 0.0);
+  obj->setField("xSpeed", 0.0);
+  obj->setField("ySpeed", 0.0);
+  obj->setField("xSpeedUpdated", false);
+  obj->setField("ySpeedUpdated", false);
+  obj->setField("rotationUpdated", false);
+  obj->setField("directionUpdated", false);
+  auto vars = std::make_shared<BoundedVariables>();
+  if (s_.project)
+    for (const auto& entry : s_.project->get_variableList()) {
+      const ZoVariable* v = recordOf(entry.second);
+      if (!v) continue;
+      const std::string bound = textOf(v->get_boundedGameObjectName());
+      if (bound == "None" || bound != spec_.screenElementName) continue;
+      vars->set(textOf(v->get_variableName()), v->get_variable());
+    }
+  obj->userData() = std::move(vars);
+}
+
+bool GameObject::wantsTouches() const {
+  const ZoScreen* screen = s_.currentScreen ? s_.currentScreen() : nullptr;
+  if (!screen) return false;
+  for (const auto& entry : screen->get_screenECAList()) {
+    const ZoScreenECA* rule = recordOf(entry.second);
+    if (!rule || textOf(rule->get_headType()) != "Event") continue;
+    const std::string sub = textOf(rule->get_headSubType());
+    if ((sub == "Game Obj Pressed" || sub == "Game Obj Released" || sub == "Game Obj Moved") &&
+        textOf(rule->get_headGameObjectName()) == spec_.screenElementName)
+      return true;
+  }
+  return false;
+}
+
+void GameObject::attachTouchHandler(const DisplayObjectPtr& obj) {
+  if (!obj) return;
+  std::weak_ptr<GameObject*> self = self_;
+  std::weak_ptr<DisplayObject> target = obj;
+  obj->addTouchListener([self, target](TouchEvent& ev) {
+    auto me = self.lock();
+    auto o = target.lock();
+    return me && o && (*me)->onTouch(o, ev);
+  });
+}
+
+void GameObject::add_touchHandler() {
+  if (spec_.creationType == "Located")
+    attachTouchHandler(movieClip_);
+  else if (!movieClipList_.empty())
+    attachTouchHandler(movieClipList_.back());
+}
+
+void GameObject::loadGameObject() {
+  if (spec_.creationType != "Located") return;
+  create_movieClip();
+  if (!movieClip_) return;
+  set_movieClipProperties("Located");
+  if (wantsTouches()) add_touchHandler();
+}
+
+bool GameObject::onTouch(const DisplayObjectPtr& object, TouchEvent& ev) {
+  if (!object || object->isRemoved()) return true;
+  std::any event = ev;
+  if (ev.phase == "began") {
+    // A second finger on an object already held does not take the hold from the first.
+    const bool held = flag(*object, Mark::pressed) && flag(*object, Mark::focus);
+    object->setField(Mark::pressed, true);
+    if (s_.input) s_.input->setFocus(object, ev.id);
+    object->setField(Mark::focus, true);
+    if (!held) object->setField(Mark::focusTouch, static_cast<double>(ev.id));
+    fire(ZoEventList::gameObjectPressedEventList, object, event, false);
+  } else if (ev.phase == "moved") {
+    fire(ZoEventList::gameObjectDraggedEventList, object, event, false);
+  } else if (ev.phase == "ended" || ev.phase == "cancelled") {
+    const Value holder = object->field(Mark::focusTouch);
+    const double* id = asNumber(holder);
+    if (flag(*object, Mark::pressed) && flag(*object, Mark::focus) && id &&
+        *id == static_cast<double>(ev.id)) {
+      if (s_.input) s_.input->setFocus(nullptr, ev.id);
+      object->fields().erase(Mark::pressed);
+      object->fields().erase(Mark::focus);
+      object->fields().erase(Mark::focusTouch);
+      fire(ZoEventList::gameObjectReleasedEventList, object, event, false);
+    }
+  }
+  return true;
+}
+
+void GameObject::fire(ZoEventList list, const DisplayObjectPtr& obj, const std::any& event,
+                      bool byNameOnly) {
+  if (!s_.currentScreen || !s_.execute) return;
+  const ZoScreen* first = s_.currentScreen();
+  if (!first) return;
+  const std::size_t n = eventListOf(*first, list)->size();
+  const RuleContext ctx{obj, nullptr, event};
+  for (std::size_t i = 0; i < n; ++i) {
+    // Looked up anew: a "Change Screen" of an earlier child moves the rest to the new screen.
+    const ZoScreen* screen = s_.currentScreen();
+    if (!screen) break;
+    const auto& rules = *eventListOf(*screen, list);
+    if (i >= rules.size()) continue;
+    const ZoScreenECA* rule = recordOf(rules[i]);
+    if (!rule) continue;
+    const std::string name = textOf(rule->get_headGameObjectName());
+    const bool match =
+        byNameOnly
+            ? name == spec_.screenElementName
+            : name + "_ZoScreen" + textOf(rule->get_headGameObjectScreenType()) == obj->name();
+    if (!match) continue;
+    const std::size_t m = rule->get_children().size();
+    for (std::size_t j = 0; j < m && j < rule->get_children().size(); ++j)
+      if (const ZoScreenECA* child = recordOf(rule->get_children()[j])) s_.execute(*child, ctx);
+  }
+}
+
+DisplayObjectPtr GameObject::addto_movieClipList() {
+  if (spec_.creationType != "Spawned") {
+    // A placed element is never spawned: its object must not get a second body.
+    note("WARNING: " + spec_.screenElementName + " is not a spawned game object");
+    return nullptr;
+  }
+  if (s_.nesting >= s_.maxRuleNesting) {
+    note("WARNING: " + spec_.screenElementName + ": spawn rules nested too deep");
+    return nullptr;
+  }
+  DisplayObjectPtr obj = makeDisplayObject();
+  if (!obj) return nullptr;
+  movieClipList_.push_back(obj);
+  set_movieClipProperties(spec_.creationType);
+  if (wantsTouches()) add_touchHandler();
+  ++s_.nesting;
+  fire(ZoEventList::gameObjectSpawnedEventList, obj, std::any{}, true);
+  --s_.nesting;
+  return obj;
+}
+
+void GameObject::clear_movieClip(const DisplayObjectPtr& object) {
+  if (!object) {
+    if (spec_.creationType == "Located" && movieClip_) {
+      movieClip_->removeSelf();
+      movieClip_ = nullptr;
+    }
+    return;
+  }
+  const bool held = object == movieClip_ || std::find(movieClipList_.begin(), movieClipList_.end(),
+                                                      object) != movieClipList_.end();
+  if (!held || object->isRemoved()) return;
+  if (std::find(beingRemoved_.begin(), beingRemoved_.end(), object.get()) != beingRemoved_.end())
+    return;  // its own "Removed" rules asked for it again
+  if (s_.nesting >= s_.maxRuleNesting) {
+    note("WARNING: " + spec_.screenElementName + ": removal rules nested too deep");
+  } else {
+    beingRemoved_.push_back(object.get());
+    ++s_.nesting;
+    fire(ZoEventList::gameObjectRemovedEventList, object, std::any{}, false);
+    --s_.nesting;
+    std::erase(beingRemoved_, object.get());
+  }
+  // The rules may have removed it already (a screen change tears everything down).
+  if (object == movieClip_) {
+    movieClip_->removeSelf();
+    movieClip_ = nullptr;
+    return;
+  }
+  for (std::size_t i = movieClipList_.size(); i-- > 0;)
+    if (movieClipList_[i] == object) {
+      object->removeSelf();
+      movieClipList_.erase(movieClipList_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+void GameObject::clear_movieClipList() {
+  for (std::size_t i = movieClipList_.size(); i-- > 0;)
+    if (movieClipList_[i]) movieClipList_[i]->removeSelf();
+  movieClipList_.clear();
+  movieClipHolder_ = Group::create();
+}
+
+}  // namespace vs

@@ -1,0 +1,164 @@
+#pragma once
+// The run-time side of a game object (ZoScreenElement): the display objects made from the
+// element (the placed `movieClip`, or the spawned instances in `movieClipList` inside
+// `movieClipHolder`), their properties, physics body and run-time fields, the touch handler
+// that fires the object-touch rules, spawning with the "Game Obj Spawned" rules, removal with
+// the "Game Obj Removed" rules, and the clearing at the screen's tear-down.
+//
+// Rules run through a hook (ZoScreenECA::execute once the rule engine is in): the object code
+// dispatches the current screen's event lists and hands each child to it.
+//
+// A display object that failed to be made (a missing image, an unknown sheet) leaves the
+// element without it and writes a console line naming the element; a body Box2D cannot take
+// is left out (hasBody false) with a line; the game goes on.
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/physics/Physics.h"
+#include "runtime/OrderedMap.h"
+
+namespace vs {
+
+class Input;
+class Log;
+class ZoProject;
+class ZoScreen;
+class ZoScreenECA;
+class ZoScreenElement;
+enum class ZoEventList;
+
+// The three arguments a rule's children run with; each may be none. `event` holds a copy of
+// the platform event (a TouchEvent, a CollisionEvent, ...).
+struct RuleContext {
+  DisplayObjectPtr related;
+  DisplayObjectPtr collided;
+  std::any event;
+};
+
+// The values behind the built-in names of dynamic texts and expressions.
+struct BuiltInState {
+  double displayWidth = 0, displayHeight = 0;
+  double deltaTime = 0, gameTime = 0;
+  std::string language;      // the locale's preference, as the device gives it
+  std::string platformName;  // "Android", "iPhone OS", ...
+};
+// The value of a built-in name, or nullopt when the name is not one of the eight.
+std::optional<Value> builtInValue(const std::string& name, const BuiltInState& state);
+
+// A text colour: "0x" and hexadecimal digits, or a decimal number; intensities as the
+// authoring tool computes them (c / 16711680, (c mod 65536) / 65280, (c mod 256) / 255).
+// nullopt when the text is no number.
+std::optional<Color> textColorOf(const std::string& text);
+
+// The per-object variables of one display object.
+using BoundedVariables = OrderedMap<std::string, Value>;
+// The display object's own list (nullptr for objects not made by a game object).
+BoundedVariables* boundedVariableList(DisplayObject& obj);
+
+// What game objects need of the app, the screen being played and the rule engine.
+struct GameObjectServices {
+  Stage* stage = nullptr;
+  Physics* physics = nullptr;
+  Input* input = nullptr;
+  Log* log = nullptr;
+  const SpriteSheets* spriteSheets = nullptr;
+  const SpriteSets* spriteSets = nullptr;
+  const ZoProject* project = nullptr;  // its variableList
+  // The path of a file registered in mDownloadedFileList under its base name, if any.
+  std::function<std::optional<std::string>(const std::string&)> resolveFile;
+  // getFontName.
+  std::function<std::string(const std::string&)> fontName;
+  std::function<BuiltInState()> builtIns;
+  // mGameManager.currentScreen, looked up anew at every rule position.
+  std::function<const ZoScreen*()> currentScreen;
+  // Runs one rule node with its context (ZoScreenECA::execute).
+  std::function<void(const ZoScreenECA&, const RuleContext&)> execute;
+  // How deep Spawned and Removed rules may set each other off.
+  int maxRuleNesting = 32;
+  int nesting = 0;
+};
+
+// The element's fields as the runtime uses them, read once from the model record. Numbers
+// and texts that the file left without a value stay without one.
+struct ElementSpec {
+  std::string screenElementName;
+  std::string mainType = "ZoScreenSprite";
+  std::optional<double> xAnchor, yAnchor, xPos, yPos, originalWidth, originalHeight;
+  std::optional<double> xScale, yScale, rotation, alpha, coarseness;
+  std::optional<double> density, friction, bounce;
+  std::optional<std::string> physicsBodyType, physicsBodyShape;
+  bool isSleepingAllowed = false, isFixedRotation = false, isBullet = false, isSensor = false;
+  std::string creationType = "Located";
+  std::string baseSpriteName, animationBaseSpriteName, idleAnimationName;
+  std::string textType, textText, textFont, textColor = "0x000000";
+  double textSize = 50;
+
+  // clipName: screenElementName "_" mainType.
+  std::string clipName() const { return screenElementName + "_" + mainType; }
+};
+ElementSpec readElementSpec(const ZoScreenElement& element);
+
+class GameObject {
+ public:
+  GameObject(ElementSpec spec, GameObjectServices& services);
+  GameObject(const ZoScreenElement& element, GameObjectServices& services)
+      : GameObject(readElementSpec(element), services) {}
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const ElementSpec& spec() const { return spec_; }
+
+  // Located: makes movieClip, gives it its properties and, when a rule asks for it, the
+  // touch handler. Spawned: nothing.
+  void loadGameObject();
+  // Makes movieClip (Located).
+  void create_movieClip();
+  // "Located": movieClip; "Spawned": the newest instance, first put on top of the holder.
+  void set_movieClipProperties(const std::string& creationType);
+  void add_touchHandler();
+  bool onTouch(const DisplayObjectPtr& object, TouchEvent& event);
+  // One more instance (Spawned elements only), then the "Game Obj Spawned" rules. The new
+  // instance, or nullptr when none was made.
+  DisplayObjectPtr addto_movieClipList();
+  // With an object the element holds: its "Game Obj Removed" rules, then its removal.
+  // Without: the placed object's removal at tear-down, no rules.
+  void clear_movieClip(const DisplayObjectPtr& object = nullptr);
+  void clear_movieClipList();
+
+  const DisplayObjectPtr& get_movieClip() const { return movieClip_; }
+  const std::vector<DisplayObjectPtr>& get_movieClipList() const { return movieClipList_; }
+  const GroupPtr& get_movieClipHolder() const { return movieClipHolder_; }
+
+  // Whether the current screen has an object-touch rule naming this element.
+  bool wantsTouches() const;
+
+ private:
+  DisplayObjectPtr makeDisplayObject();
+  DisplayObjectPtr makeAnimation();
+  DisplayObjectPtr makeText();
+  void addBody(const DisplayObjectPtr& obj);
+  std::optional<BodyShape> pixelPerfectShape(const DisplayObject& obj);
+  void attachTouchHandler(const DisplayObjectPtr& obj);
+  // Fires one of the current screen's object event lists for obj by the dispatch rule.
+  void fire(ZoEventList list, const DisplayObjectPtr& obj, const std::any& event, bool byNameOnly);
+  void note(const std::string& line) const;
+
+  ElementSpec spec_;
+  GameObjectServices& s_;
+  DisplayObjectPtr movieClip_;
+  std::vector<DisplayObjectPtr> movieClipList_;
+  GroupPtr movieClipHolder_ = Group::create();
+  // Objects whose removal rules are running: a rule removing it again does nothing.
+  std::vector<DisplayObject*> beingRemoved_;
+  // Touch listeners hold this weakly: they do nothing once the element is gone.
+  std::shared_ptr<GameObject*> self_ = std::make_shared<GameObject*>(this);
+};
+
+}  // namespace vs
