@@ -36,4 +36,7 @@ else
   echo '{}' >"$work/settings.json"
 fi
 start_cloud_standin "$work" "$work/settings.json"
-./build/vorstel-simulator --settings "$work/settings.json" "${args[@]+"${args[@]}"}"
+settings="$work/settings.json"
+# Settings left as they were are read from the user's own file (its messages name it).
+if [[ -z "$cloud_server" && -n "$user_settings" ]]; then settings="$user_settings"; fi
+./build/vorstel-simulator --settings "$settings" "${args[@]+"${args[@]}"}"
