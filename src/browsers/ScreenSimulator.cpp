@@ -662,12 +662,103 @@ nlohmann::ordered_json ScreenSimulator::stateJson() const {
 // --- row actions ---
 
 bool ScreenSimulator::onShareButtonTap(std::size_t row) {
+  App& a = app();
   const RowButtons* b = rowButtons(row);
   if (!b || !b->shareButton || b->shareButton->sequence() != "share" || tableViewIsLocked ||
       isContentMoved)
     return false;
-  // Sharing goes through the platform's share pop-up, which is not part of this build yet.
+  const std::string gameName = rowGameName(row);
+  a.g.mSharedGameName = gameName;
+  if (a.isAndroid())
+    a.mDropbox->shareFile(gameName, [this, gameName](const DropboxEvent& e) {
+      nativeAndroidShareLinkListener(e, gameName);
+    });
+  else
+    a.mDropbox->shareFile(gameName, [this, gameName](const DropboxEvent& e) {
+      nativeIosShareLinkListener(e, gameName);
+    });
   return true;
+}
+
+void ScreenSimulator::nativeAndroidShareLinkListener(const DropboxEvent& event,
+                                                     const std::string& gameName) {
+  shareWithLink(event, gameName);
+}
+
+void ScreenSimulator::nativeIosShareLinkListener(const DropboxEvent& event,
+                                                 const std::string& gameName) {
+  shareWithLink(event, gameName);
+}
+
+namespace {
+
+// The share link of a share reply, or nothing (with its console line).
+std::optional<std::string> linkOf(const DropboxEvent& event) {
+  App& a = app();
+  if (event.isError) {
+    a.log.print("Network error!");
+    return std::nullopt;
+  }
+  auto link = readShareLink(event.response, event.status);
+  if (!link) a.log.print("Share link: the cloud gave no link");
+  return link;
+}
+
+}  // namespace
+
+void ScreenSimulator::shareWithLink(const DropboxEvent& event, const std::string& gameName) {
+  App& a = app();
+  auto link = linkOf(event);
+  if (!link) return;
+  const std::string text = "Download my new game from " + *link +
+                           " and put it into your Dropbox/Apps/VorstelGames folder";
+  std::string image = a.resourcePath("ui/gameIcon.png");
+  const std::string icon = gameName + "/gameIcon.png";
+  if (a.files->fileExists(icon, BaseDir::Documents))
+    if (auto p = a.files->path(icon, BaseDir::Documents)) image = *p;
+  const bool android = a.isAndroid();
+  const std::string popup = android ? "social" : "activity";
+  if (!a.popups->canShowPopup(popup)) {
+    if (android)
+      a.alerts->showAlert("Cannot access the social plugin",
+                          "You have to upgrade to newer Android version", {"OK"});
+    else
+      a.alerts->showAlert("Cannot access the activity controller.", "Are you using iOS 7 or later?",
+                          {"OK"});
+    return;
+  }
+  std::map<std::string, std::string> options{
+      {"message", text}, {"image", image}, {"url", a.g.mFacebookAppLink}};
+  if (android) options["service"] = "share";
+  a.popups->showPopup(popup, std::move(options));
+  unlockAppAchievement("sharewithfriends");
+}
+
+void ScreenSimulator::requestPublish(const std::string& gameName) {
+  App& a = app();
+  a.g.mSharedGameName = gameName;
+  a.mDropbox->shareFile(gameName, [this](const DropboxEvent& e) { requestPublishLinkListener(e); });
+}
+
+void ScreenSimulator::requestPublishLinkListener(const DropboxEvent& event) {
+  App& a = app();
+  auto link = linkOf(event);
+  if (!link) return;  // the menu stays open
+  if (a.popups->canShowPopup("mail")) {
+    a.popups->showPopup(
+        "mail", {{"to", a.settings().publishAddress},
+                 {"subject", "I have created a great game with Vorstel!"},
+                 {"body", "It's time to publish! Please review my game from " + *link +
+                              " and if you like it, first publish on Vorstel Showcase, then "
+                              "AppStore and Google Play!"}});
+    unlockAppAchievement("requestpublish");
+  } else {
+    a.alerts->showAlert(
+        "No registered e-mail account!",
+        "You have to register an e-mail account with native e-mail app to share via e-mail",
+        {"OK"});
+  }
+  clearNativeBackground();
 }
 
 bool ScreenSimulator::onMoreButtonTap(std::size_t row) {

@@ -77,6 +77,13 @@ class ScreenSimulator : public BrowserScreen, public DropboxRequester, public We
   bool onMoreButtonTap(std::size_t row);
   void requestMetadata(const std::string& gameName);
   void getMetaListener(const DropboxEvent& event, std::uint64_t sync);
+  // The share link's replies; the game rides with each request, so two quick shares of two
+  // games each offer their own game's icon.
+  void nativeAndroidShareLinkListener(const DropboxEvent& event, const std::string& gameName);
+  void nativeIosShareLinkListener(const DropboxEvent& event, const std::string& gameName);
+  // Request Publish of a game: its share link, then the mail to the publish-request address.
+  void requestPublish(const std::string& gameName);
+  void requestPublishLinkListener(const DropboxEvent& event);
   // Clear Game Data: removes the game's mirror (a strict child folder of documents, links
   // removed as links, never followed) and the box of the project that the mirror holds.
   // Nothing for a name that is not one plain segment.
@@ -110,6 +117,7 @@ class ScreenSimulator : public BrowserScreen, public DropboxRequester, public We
   void cancelSync();
   void endSyncLook();
   void removeSyncObjects();
+  void shareWithLink(const DropboxEvent& event, const std::string& gameName);
 
   std::uint64_t entry_ = 0;  // bumped at each entry and exit
   std::uint64_t sync_ = 0;   // bumped at each sync start and cancel

@@ -44,7 +44,9 @@ struct MyGames : ::testing::Test {
                         {"consumerSecret", CloudStandIn::kConsumerSecret},
                         {"reachabilityHost", "127.0.0.1"},
                         {"reachabilityPort", probePort ? probePort : cloud.port()},
-                        {"gameStoreUrl", cloud.url("/store")}};
+                        {"gameStoreUrl", cloud.url("/store")},
+                        {"appLinkIos", "https://apps.example/vorstel"},
+                        {"publishAddress", "publish@example.org"}};
     std::string error;
     EXPECT_TRUE(o.settings.loadText(s.dump(), "test", error)) << error;
     return o;
@@ -526,6 +528,102 @@ TEST_F(MyGames, TabsLeaveRefreshOrOpenTheUserMenu) {
   EXPECT_EQ(a->g.mCurrentScreenName, "Games");
   EXPECT_FALSE(screen().tableView);
   EXPECT_FALSE(screen().gameStoreButton);
+}
+
+TEST_F(MyGames, ShareOffersTheGamesLinkWithItsIcon) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  boot();
+  enter();
+  const std::size_t row = rowOf("Space Run");
+  EXPECT_TRUE(screen().onShareButtonTap(row));
+  EXPECT_EQ(a->g.mSharedGameName, "Space Run");
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return !a->popups->calls().empty(); }));
+  auto shares = cloud.requestsTo("/1/shares/sandbox");
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_EQ(shares[0]["rawPath"], "/1/shares/sandbox/Space%20Run");
+  const PopupCall& call = a->popups->calls().back();
+  EXPECT_EQ(call.name, "activity");
+  const std::string link = cloud.url("/s/Space%20Run");
+  EXPECT_EQ(call.options.at("message"),
+            "Download my new game from " + link +
+                " and put it into your Dropbox/Apps/VorstelGames folder");
+  EXPECT_EQ(call.options.at("url"), "https://apps.example/vorstel");
+  EXPECT_EQ(call.options.at("image"), a->resourcePath("ui/gameIcon.png"));
+  const auto& got = a->mGameNetwork->achievements();
+  EXPECT_NE(std::find(got.begin(), got.end(), "com.kelvaro.vorstelsimulator.sharewithfriends"),
+            got.end());
+
+  // Two quick shares: two requests, each offered with its own game's icon.
+  fs::create_directories(documents() + "/Bouncer");
+  test::writeBytes(documents() + "/Bouncer/gameIcon.png", "png");
+  const std::size_t before = a->popups->calls().size();
+  EXPECT_TRUE(screen().onShareButtonTap(rowOf("Bouncer")));
+  EXPECT_TRUE(screen().onShareButtonTap(rowOf("Space Run")));
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->popups->calls().size() == before + 2; }));
+  EXPECT_EQ(cloud.requestsTo("/1/shares/sandbox").size(), 3u);
+  std::vector<std::string> images;
+  for (std::size_t i = before; i < a->popups->calls().size(); ++i)
+    images.push_back(a->popups->calls()[i].options.at("image"));
+  EXPECT_NE(std::find(images.begin(), images.end(), documents() + "/Bouncer/gameIcon.png"),
+            images.end());
+
+  // An error reply offers nothing; an unavailable pop-up gives its alert and no achievement.
+  cloud.setFaults({{{"match", "/1/shares"}, {"status", 401}, {"body", R"({"error": "x"})"}}});
+  EXPECT_TRUE(screen().onShareButtonTap(row));
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->net->activeCount() == 0; }));
+  EXPECT_EQ(a->popups->calls().size(), before + 2);
+  cloud.clearFaults();
+  a->popups->setAvailable("activity", false);
+  const std::size_t unlocks = a->mGameNetwork->calls().size();
+  EXPECT_TRUE(screen().onShareButtonTap(row));
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->alerts->open() != nullptr; }));
+  EXPECT_EQ(a->alerts->open()->title, "Cannot access the activity controller.");
+  EXPECT_EQ(a->mGameNetwork->calls().size(), unlocks);
+}
+
+TEST_F(MyGames, RequestPublishMailsTheLinkOrSaysThereIsNoMailAccount) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  boot();
+  enter();
+  screen().nativeBackground = Group::create();
+  a->g.mGameHolder->insert(screen().nativeBackground);
+  screen().requestPublish("Space Run");
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return !a->popups->calls().empty(); }));
+  const PopupCall& mail = a->popups->calls().back();
+  EXPECT_EQ(mail.name, "mail");
+  EXPECT_EQ(mail.options.at("to"), "publish@example.org");
+  EXPECT_EQ(mail.options.at("subject"), "I have created a great game with Vorstel!");
+  EXPECT_EQ(mail.options.at("body"),
+            "It's time to publish! Please review my game from " + cloud.url("/s/Space%20Run") +
+                " and if you like it, first publish on Vorstel Showcase, then AppStore and "
+                "Google Play!");
+  EXPECT_FALSE(screen().nativeBackground);
+  const auto& got = a->mGameNetwork->achievements();
+  EXPECT_NE(std::find(got.begin(), got.end(), "com.kelvaro.vorstelsimulator.requestpublish"),
+            got.end());
+
+  // The link request failing leaves the menu open and sends nothing.
+  screen().nativeBackground = Group::create();
+  cloud.setFaults({{{"match", "/1/shares"}, {"stall", true}}});
+  a->net->setStallSeconds(1);
+  screen().requestPublish("Space Run");
+  ASSERT_TRUE(stepUntil(
+      *a->loop, [&] { return a->net->activeCount() == 0; }, 100000));
+  EXPECT_TRUE(screen().nativeBackground);
+  EXPECT_EQ(a->popups->calls().size(), 1u);
+
+  // No mail account: the alert, nothing unlocked, the menu closed.
+  cloud.clearFaults();
+  a->popups->setAvailable("mail", false);
+  const std::size_t unlocks = a->mGameNetwork->calls().size();
+  screen().requestPublish("Space Run");
+  ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->alerts->open() != nullptr; }));
+  EXPECT_EQ(a->alerts->open()->title, "No registered e-mail account!");
+  EXPECT_EQ(a->alerts->open()->buttons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(a->mGameNetwork->calls().size(), unlocks);
+  EXPECT_FALSE(screen().nativeBackground);
 }
 
 }  // namespace
