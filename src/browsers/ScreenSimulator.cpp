@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "browsers/ScreenGames.h"
 #include "platform/xml/XmlNode.h"
@@ -796,11 +797,27 @@ void ScreenSimulator::clearGameData(const std::string& gameName) {
       }
     }
   }
-  if (isRealDirectory(a.files->directory(BaseDir::Documents) + "/" + gameName)) {
-    if (a.files->removeTreeStrictChild(BaseDir::Documents, gameName))
-      a.log.print(gameName + " removed");
-    else
-      a.log.print("Error removing file: " + gameName + ":the folder could not be removed whole");
+  const std::string mirror = a.files->directory(BaseDir::Documents) + "/" + gameName;
+  if (isRealDirectory(mirror)) {
+    // What the tree holds (links as links, never followed), for the console lines.
+    std::vector<std::filesystem::path> entries;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(mirror, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (!it->is_directory(ec) || it->is_symlink(ec)) entries.push_back(it->path());
+    const bool removed = a.files->removeTreeStrictChild(BaseDir::Documents, gameName);
+    for (const auto& e : entries) {
+      std::error_code gone;
+      const bool stays =
+          std::filesystem::symlink_status(e, gone).type() != std::filesystem::file_type::not_found;
+      const std::string shown = std::filesystem::relative(e, mirror, gone).string();
+      if (stays)
+        a.log.print("Error removing file: " + shown + ":it could not be removed");
+      else
+        a.log.print(shown + " removed");
+    }
+    if (!removed && entries.empty())
+      a.log.print("Error removing file: " + gameName + ":the folder could not be removed");
   }
   if (haveProject)
     if (auto box = gameBoxName(projectName))

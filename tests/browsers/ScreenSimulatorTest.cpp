@@ -400,6 +400,8 @@ TEST_F(MyGames, ClearGameDataRemovesOnlyThatGame) {
 
   screen().clearGameData("Space Run");
   EXPECT_FALSE(fs::exists(docs + "/Space Run"));
+  EXPECT_TRUE(logHolds("levels/a.png removed"));
+  EXPECT_TRUE(logHolds("link removed"));
   EXPECT_EQ(readFile(keep), "keep");
   EXPECT_TRUE(fs::exists(docs + "/Other/files.xml"));
   EXPECT_TRUE(a->store->open(BoxKind::Game, "SpaceRunBox").keys().empty());
