@@ -345,38 +345,40 @@ void dropboxModule::refuse(const std::string& what, DropboxListener listener) {
   });
 }
 
-void dropboxModule::apiGet(const std::string& prefix, const std::string& cloudPath,
-                           DropboxListener listener) {
+void dropboxModule::apiGet(const std::string& path, DropboxListener listener) {
   if (!isAllowedCloudBase(c_.apiUrl)) return refuse(kPlainHttpRefused, std::move(listener));
+  std::weak_ptr<bool> alive = alive_;
+  s_.net.request("GET", c_.apiUrl + path + "?" + keptAuth_, {},
+                 [alive, listener = std::move(listener)](const NetEvent& ev) {
+                   auto a = alive.lock();
+                   if (!a || !*a || !listener) return;
+                   DropboxEvent out;
+                   out.isError = ev.isError && ev.status < 400;
+                   out.status = ev.status;
+                   out.response = ev.response;
+                   listener(out);
+                 });
+}
+
+void dropboxModule::cloudGet(const std::string& prefix, const std::string& cloudPath,
+                             DropboxListener listener) {
   auto escaped = escapedCloudPath(cloudPath);
   if (!escaped)
     return refuse("Cloud request refused: \"" + cloudPath + "\" is not a plain name",
                   std::move(listener));
-  std::string url = c_.apiUrl + prefix;
-  if (!prefix.ends_with("/info")) url += "/" + *escaped;
-  url += "?" + keptAuth_;
-  std::weak_ptr<bool> alive = alive_;
-  s_.net.request("GET", url, {}, [alive, listener = std::move(listener)](const NetEvent& ev) {
-    auto a = alive.lock();
-    if (!a || !*a || !listener) return;
-    DropboxEvent out;
-    out.isError = ev.isError && ev.status < 400;
-    out.status = ev.status;
-    out.response = ev.response;
-    listener(out);
-  });
+  apiGet(prefix + "/" + *escaped, std::move(listener));
 }
 
 void dropboxModule::getAccount(DropboxListener listener) {
-  apiGet("/1/account/info", "", std::move(listener));
+  apiGet("/1/account/info", std::move(listener));
 }
 
 void dropboxModule::getMeta(const std::string& path, DropboxListener listener) {
-  apiGet("/1/metadata/sandbox", path, std::move(listener));
+  cloudGet("/1/metadata/sandbox", path, std::move(listener));
 }
 
 void dropboxModule::shareFile(const std::string& path, DropboxListener listener) {
-  apiGet("/1/shares/sandbox", path, std::move(listener));
+  cloudGet("/1/shares/sandbox", path, std::move(listener));
 }
 
 RequestId dropboxModule::getFile(const DownloadDelegate& delegate, const std::string& remoteFolder,

@@ -154,7 +154,10 @@ class dropboxModule {
   void requestToken_ret(const NetEvent& event);
   void getAccess_ret(const NetEvent& event);
   void dispatchLogin();
-  void apiGet(const std::string& path, const std::string& cloudPath, DropboxListener listener);
+  // GET of the API host's path with the kept auth string.
+  void apiGet(const std::string& path, DropboxListener listener);
+  // The same for a cloud path under prefix, each of its pieces a plain name, escaped.
+  void cloudGet(const std::string& prefix, const std::string& cloudPath, DropboxListener listener);
   void refuse(const std::string& what, DropboxListener listener);
   void onDownload(const NetEvent& event, const SavedFile& file);
   bool isCallback(const std::string& url, std::string& token) const;
