@@ -20,6 +20,7 @@ the games, and listings and sizes come from the files really there.
 A request whose credentials are not exactly right gets 401 {"error": "Unauthorized"}.
 
 For tests:
+  --cert, --key     serve https (the certificate's CA file is then the app's caFile)
   --log FILE        every request as one JSON line (method, path as sent, decoded path,
                     query, Authorization), written before the reply goes out
   --faults FILE     read before each request when it changed: a JSON list of rules
@@ -37,6 +38,7 @@ import json
 import os
 import socket
 import socketserver
+import ssl
 import sys
 import threading
 import time
@@ -351,7 +353,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     return self._json(200, cloud.listing(cloud_path, full))
                 if kind == "shares":
                     host, port = self.server.server_address[:2]
-                    link = "http://%s:%d/s/%s" % (
+                    link = "%s://%s:%d/s/%s" % (
+                        "https" if a.cert else "http",
                         host,
                         port,
                         urllib.parse.quote(cloud_path.lstrip("/")),
@@ -422,9 +425,15 @@ def main():
     ap.add_argument("--email", default="ada+games@example.org")
     ap.add_argument("--log")
     ap.add_argument("--faults")
+    ap.add_argument("--cert", help="serve https with this certificate (PEM)")
+    ap.add_argument("--key", help="the certificate's private key (PEM)")
     args = ap.parse_args()
     Handler.cloud = Cloud(args)
     server = Server((args.bind, args.port), Handler)
+    if args.cert:
+        ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        ctx.load_cert_chain(args.cert, args.key)
+        server.socket = ctx.wrap_socket(server.socket, server_side=True)
     host, port = server.socket.getsockname()[:2]
     print("Serving HTTP on %s port %d" % (host, port), flush=True)
     try:

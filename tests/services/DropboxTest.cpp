@@ -466,5 +466,56 @@ TEST_F(DropboxFixture, AccountReplyStoresAndSendsTheWelcomeMailOnce) {
   EXPECT_FALSE(logHolds("ada"));
 }
 
+TEST_F(DropboxFixture, CredentialsArePercentEncodedPerOAuth) {
+  g.mConsumerKey = "key one";
+  g.mConsumerSecret = "s+c&t";
+  make(config());
+  g.mAccessToken = "t/1";
+  g.mAccessTokenSecret = "a=b";
+  const std::string q = dropbox->connect(g.mConsumerKey, g.mConsumerSecret, g.mRoot);
+  // The signature is encode(secret) & encode(token secret), itself encoded as a query value.
+  EXPECT_EQ(q,
+            "oauth_version=1.0&oauth_signature_method=PLAINTEXT&oauth_consumer_key=key%20one&"
+            "oauth_token=t%2F1&oauth_signature=s%252Bc%2526t%26a%253Db");
+  EXPECT_EQ(dropbox->authHeader("r t", "x&y", true),
+            "OAuth oauth_version=\"1.0\", oauth_signature_method=\"PLAINTEXT\", "
+            "oauth_consumer_key=\"key%20one\", oauth_token=\"r%20t\", "
+            "oauth_signature=\"s%2Bc%26t&x%26y\"");
+}
+
+// The cloud over https: its certificate is checked against the CA file the settings give.
+TEST(DropboxTls, TheCloudsCertificateIsVerified) {
+  test::ScratchDir certs;
+  if (!loopback::makeLoopbackCertificate(certs.path())) GTEST_SKIP() << "no openssl";
+  Cloud cloud({"--cert", certs / "cert.pem", "--key", certs / "key.pem"});
+  ASSERT_TRUE(cloud.ok());
+  ASSERT_EQ(cloud.url("").rfind("https://", 0), 0u);
+  for (bool trusted : {true, false}) {
+    auto loop = Loop::makeVirtual();
+    Log log;
+    log.setSink(nullptr);
+    NetOptions n;
+    n.pollWaitMs = 2;
+    if (trusted) n.caFile = certs / "cert.pem";
+    Net net(*loop, log, n);
+    WebPopup popup(*loop, log, nullptr, nullptr);
+    test::ScratchDir data;
+    Files files(data.path(), data.path());
+    std::string at = Cloud::kAccessToken, as = Cloud::kAccessSecret, auth, name, mail, id;
+    std::string from, key = Cloud::kConsumerKey, secret = Cloud::kConsumerSecret, root = "sandbox";
+    std::vector<std::uint64_t> ids;
+    dropboxModule::Config c;
+    c.apiUrl = c.contentUrl = c.webUrl = cloud.url("");
+    dropboxModule dropbox({*loop, net, popup, files, log}, c,
+                          {at, as, auth, name, mail, id, from, key, secret, root, ids});
+    dropbox.connect(key, secret, root);
+    std::optional<DropboxEvent> got;
+    dropbox.getAccount([&](const DropboxEvent& e) { got = e; });
+    ASSERT_TRUE(stepUntil(*loop, [&] { return got.has_value(); }));
+    EXPECT_EQ(got->isError, !trusted);
+    EXPECT_EQ(got->status, trusted ? 200 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace vs
