@@ -1,18 +1,38 @@
 // Reading a large project file: the project reader against pugixml's own load of the same
-// file, measured in one run and reported as ratios.
+// file, measured in one run and reported as ratios of medians over repeated runs (ten unless
+// --benchmark_repetitions says otherwise). Freeing a read model is timed on its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
 #include "runtime/ZoProject.h"
 #include "runtime/ZoProjectParser.h"
+
+// Every allocation of the process is counted, so that a benchmark can report its own.
+namespace {
+std::size_t gAllocations = 0;
+}  // namespace
+
+// GCC sees the free of a replaced operator new's memory as a mismatch; here it is the pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -136,48 +156,96 @@ void BM_LoadXmlFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadXmlFile)->Unit(benchmark::kMillisecond);
 
-// The project reader alone, over a node tree loaded once.
+// The project reader alone, over a document loaded once. The model read before is handed
+// back and freed outside the timing (BM_TearDown times that).
 void BM_Parse(benchmark::State& state) {
-  vs::XmlNodePtr root = vs::loadXmlFile(projectFile(), quietLog());
+  vs::XmlDocumentPtr doc = vs::loadXmlDocument(projectFile(), quietLog());
   vs::ZoProject project;
+  std::shared_ptr<vs::ZoProjectData> previous;
+  std::size_t allocations = 0;
   for (auto _ : state) {
-    vs::parse(root.get(), project, quietLog());
+    const std::size_t before = gAllocations;
+    vs::parse(doc, project, quietLog(), &previous);
+    allocations = gAllocations - before;
     benchmark::DoNotOptimize(project.get_screenList().size());
+    state.PauseTiming();
+    previous.reset();
+    state.ResumeTiming();
   }
   state.counters["screens"] = static_cast<double>(project.get_screenList().size());
+  state.counters["allocs"] = static_cast<double>(allocations);
 }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 
-// What a launch does: the file read and parsed.
+// Freeing a read model (its document stays, as it is shared with the next read).
+void BM_TearDown(benchmark::State& state) {
+  vs::XmlDocumentPtr doc = vs::loadXmlDocument(projectFile(), quietLog());
+  for (auto _ : state) {
+    state.PauseTiming();
+    vs::ZoProject project;
+    vs::parse(doc, project, quietLog());
+    std::shared_ptr<vs::ZoProjectData> data = project.data();
+    project.reset();
+    state.ResumeTiming();
+    data.reset();
+  }
+}
+BENCHMARK(BM_TearDown)->Unit(benchmark::kMillisecond);
+
+// What a launch does: the file loaded and read.
 void BM_LoadProjectFile(benchmark::State& state) {
   vs::ZoProject project;
-  for (auto _ : state)
+  for (auto _ : state) {
     benchmark::DoNotOptimize(vs::loadProjectFile(projectFile(), project, quietLog()));
+    state.PauseTiming();
+    project.reset();
+    state.ResumeTiming();
+  }
 }
 BENCHMARK(BM_LoadProjectFile)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per iteration to print the ratios after the run.
+// Keeps each benchmark's median real time (or its one run's, without repetitions) to print
+// the ratios after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      const std::string name = r.run_name.str();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        medians[name] = r.GetAdjustedRealTime();
+      } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !medians.count(name)) {
+        single[name] = r.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  std::map<std::string, double> times() const {
+    std::map<std::string, double> t = single;
+    for (const auto& [k, v] : medians) t[k] = v;
+    return t;
+  }
+  std::map<std::string, double> medians;
+  std::map<std::string, double> single;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Medians of ten runs unless the command line says otherwise (later flags win).
+  std::vector<char*> args{argv[0]};
+  std::string repetitions = "--benchmark_repetitions=10";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  args.push_back(repetitions.data());
+  args.push_back(aggregates.data());
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   projectFile();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto& t = reporter.times;
+  auto t = reporter.times();
   auto ratio = [&](const char* what, const char* a, const char* b) {
     if (t.count(a) && t.count(b) && t[b] > 0) std::printf("%-44s %.2f\n", what, t[a] / t[b]);
   };
@@ -188,6 +256,9 @@ int main(int argc, char** argv) {
   ratio("parse / pugixml load", "BM_Parse", "BM_PugixmlLoad");
   ratio("XML node tree / pugixml load", "BM_LoadXmlFile", "BM_PugixmlLoad");
   ratio("whole project read / pugixml load", "BM_LoadProjectFile", "BM_PugixmlLoad");
+  ratio("tear-down / pugixml load", "BM_TearDown", "BM_PugixmlLoad");
+  if (t.count("BM_TearDown"))
+    std::printf("%-44s %.2f ms\n", "tear-down (median)", t["BM_TearDown"]);
   std::filesystem::remove(projectFile());
   return 0;
 }

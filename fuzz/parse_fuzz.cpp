@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/core/Log.h"
-#include "platform/xml/XmlNode.h"
+#include "platform/xml/XmlDocument.h"
 #include "runtime/ZoProject.h"
 #include "runtime/ZoProjectParser.h"
 
@@ -13,9 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vs::Log log;
   log.setSink(nullptr);
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  vs::XmlNodePtr root = vs::parseXmlText(text, log, "fuzz input");
   vs::ZoProject project;
-  vs::parse(root.get(), project, log);
+  vs::parse(vs::parseXmlDocument(text, log, "fuzz input"), project, log);
   // Walk everything that was read, as the dump does.
   project.printAll(log);
   return 0;

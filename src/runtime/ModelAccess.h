@@ -1,10 +1,12 @@
 #pragma once
-// Reading the project model from the game runtime: the list entries may be held by pointer or
-// by value, texts as strings or views. These overloads keep the runtime's code independent of
-// which, so it reads records in one way only.
+// Reading the project model from the game runtime: the list entries may be held by pointer, by
+// node handle or by value, texts as strings or views. These overloads keep the runtime's code
+// independent of which, so it reads records in one way only.
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "runtime/ZoNode.h"
 
 namespace vs {
 
@@ -15,6 +17,10 @@ const T* recordOf(const std::shared_ptr<T>& p) {
 template <typename T>
 const T* recordOf(const T* p) {
   return p;
+}
+template <typename T>
+const T* recordOf(const ZoRef<T>& r) {
+  return r.get();
 }
 template <typename T>
 const T* recordOf(const T& r) {

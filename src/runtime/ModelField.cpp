@@ -1,5 +1,7 @@
 #include "runtime/ModelField.h"
 
+#include <ostream>
+
 #include "platform/core/Log.h"
 #include "runtime/ValueText.h"
 
@@ -11,6 +13,11 @@ std::string dumpText(const Value& v) {
   return "nil";
 }
 
+std::ostream& operator<<(std::ostream& out, const OptTextView& v) {
+  if (!v) return out << "nullopt";
+  return out << '"' << *v << '"';
+}
+
 ModelDump::ModelDump(Log& log, std::string_view title) : log_(log) {
   log_.print(std::string(kDumpRuler));
   log_.print(std::string(title));
@@ -20,6 +27,9 @@ ModelDump::~ModelDump() { log_.print(std::string(kDumpRuler)); }
 
 void ModelDump::field(std::string_view name, const OptText& v) {
   field(name, v ? Value(*v) : Value());
+}
+void ModelDump::field(std::string_view name, OptTextView v) {
+  field(name, v ? Value(std::string(*v)) : Value());
 }
 void ModelDump::field(std::string_view name, const std::string& v) { field(name, Value(v)); }
 void ModelDump::field(std::string_view name, const OptNumber& v) {

@@ -29,6 +29,12 @@ class OrderedMap {
     return added;
   }
 
+  // Room for `count` keys in all, so that filling does not grow the storage step by step.
+  void reserve(std::size_t count) {
+    entries_.reserve(count);
+    index_.reserve(count);
+  }
+
   // The value under key, or nullptr.
   V* find(const K& key) {
     auto it = index_.find(key);

@@ -51,7 +51,9 @@ std::optional<double> textToNumber(std::string_view text) {
   bool seenSignificant = false;
   std::size_t digits = 0;
   std::int64_t intDigits = 0;
+  std::int64_t intValue = 0;
   while (i < s.size() && isDigit(s[i])) {
+    if (digits < 18) intValue = intValue * 10 + (s[i] - '0');
     if (s[i] != '0' || seenSignificant) {
       seenSignificant = true;
       ++intDigits;
@@ -59,6 +61,7 @@ std::optional<double> textToNumber(std::string_view text) {
     ++digits;
     ++i;
   }
+  const bool integerOnly = i == s.size();
   std::int64_t fractionZeros = 0;
   if (i < s.size() && s[i] == '.') {
     ++i;
@@ -75,6 +78,11 @@ std::optional<double> textToNumber(std::string_view text) {
     }
   }
   if (digits == 0) return std::nullopt;
+  // A plain integer of up to 15 digits is exact as a double: no conversion needed.
+  if (integerOnly && digits <= 15) {
+    const double whole = static_cast<double>(intValue);
+    return negative ? -whole : whole;
+  }
   leadExponent = intDigits > 0 ? intDigits - 1 : -(fractionZeros + 1);
 
   std::int64_t exponent = 0;

@@ -33,17 +33,17 @@ void ZoProject::print(Log& log) const {
   auto count = [&](const char* name, std::size_t n) {
     d.line(std::string(name) + ": " + std::to_string(n));
   };
-  count("screenList", screenList_.size());
-  count("spriteList", spriteList_.size());
-  count("animationList", animationList_.size());
-  count("soundList", soundList_.size());
-  count("variableList", variableList_.size());
-  count("flurryEventList", flurryEventList_.size());
-  count("leaderboardList", leaderboardList_.size());
-  count("achievementList", achievementList_.size());
-  count("inAppProductList", inAppProductList_.size());
-  count("adUnitList", adUnitList_.size());
-  count("notificationList", notificationList_.size());
+  count("screenList", data_->screenList.size());
+  count("spriteList", data_->spriteList.size());
+  count("animationList", data_->animationList.size());
+  count("soundList", data_->soundList.size());
+  count("variableList", data_->variableList.size());
+  count("flurryEventList", data_->flurryEventList.size());
+  count("leaderboardList", data_->leaderboardList.size());
+  count("achievementList", data_->achievementList.size());
+  count("inAppProductList", data_->inAppProductList.size());
+  count("adUnitList", data_->adUnitList.size());
+  count("notificationList", data_->notificationList.size());
 }
 
 namespace {
@@ -58,17 +58,17 @@ void printList(Log& log, const ZoNamedList<T>& list) {
 
 void ZoProject::printAll(Log& log) const {
   print(log);
-  printList(log, spriteList_);
-  printList(log, animationList_);
-  printList(log, soundList_);
-  printList(log, variableList_);
-  printList(log, flurryEventList_);
-  printList(log, leaderboardList_);
-  printList(log, achievementList_);
-  printList(log, inAppProductList_);
-  printList(log, adUnitList_);
-  printList(log, notificationList_);
-  printList(log, screenList_);
+  printList(log, data_->spriteList);
+  printList(log, data_->animationList);
+  printList(log, data_->soundList);
+  printList(log, data_->variableList);
+  printList(log, data_->flurryEventList);
+  printList(log, data_->leaderboardList);
+  printList(log, data_->achievementList);
+  printList(log, data_->inAppProductList);
+  printList(log, data_->adUnitList);
+  printList(log, data_->notificationList);
+  printList(log, data_->screenList);
 }
 
 }  // namespace vs

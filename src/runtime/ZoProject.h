@@ -1,32 +1,24 @@
 #pragma once
 // The project being played: its settings and its eleven name-keyed lists. The project reader
-// empties and refills it for every launch; at run time the lists are only read.
+// empties and refills it for every launch; at run time the lists are only read. The lists,
+// the rule and expression trees and the document they were read from live in one shared
+// ZoProjectData, which whatever outlives the next read (a timer, a running rule) keeps.
 #include <memory>
 #include <string>
 
 #include "runtime/ModelField.h"
-#include "runtime/OrderedMap.h"
-#include "runtime/ZoRecords.h"
-#include "runtime/ZoScreen.h"
-#include "runtime/ZoSound.h"
-#include "runtime/ZoVariable.h"
+#include "runtime/ZoProjectData.h"
 
 namespace vs {
-
-template <typename T>
-using ZoNamedList = OrderedMap<std::string, std::shared_ptr<T>>;
 
 // Declares a name-keyed list with `addto_<name>(key, record)` and `get_<name>()`.
 #define VS_MODEL_LIST(Record, name)                                           \
  public:                                                                      \
   void addto_##name(const std::string& key, std::shared_ptr<Record> record) { \
-    name##_.set(key, std::move(record));                                      \
+    data_->name.set(key, std::move(record));                                  \
   }                                                                           \
-  ZoNamedList<Record>& get_##name() { return name##_; }                       \
-  const ZoNamedList<Record>& get_##name() const { return name##_; }           \
-                                                                              \
- private:                                                                     \
-  ZoNamedList<Record> name##_;
+  ZoNamedList<Record>& get_##name() { return data_->name; }                   \
+  const ZoNamedList<Record>& get_##name() const { return data_->name; }
 
 class ZoProject {
   VS_MODEL_FIELD(OptText, projectName, "")
@@ -73,14 +65,21 @@ class ZoProject {
   VS_MODEL_LIST(ZoNotification, notificationList)
 
  public:
-  // Every setting back to its initial value, every list empty.
+  // Every setting back to its initial value, every list empty (in new data: holders of the
+  // old data keep it).
   void reset() { *this = ZoProject(); }
+
+  // The data the lists and rules live in; copies keep it alive past the next read.
+  const std::shared_ptr<ZoProjectData>& data() const { return data_; }
 
   // The settings (secrets hidden) and the size of each list.
   void print(Log& log) const;
   // The settings, then every record of every list, screens with their cameras, game objects
   // and rule trees.
   void printAll(Log& log) const;
+
+ private:
+  std::shared_ptr<ZoProjectData> data_ = std::make_shared<ZoProjectData>();
 };
 
 #undef VS_MODEL_LIST

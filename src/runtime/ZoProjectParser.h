@@ -14,22 +14,32 @@
 //
 // Nothing a file holds makes the reader fail: rule and expression trees deeper than
 // kMaxRuleDepth are cut, and each kind of trouble (no document, a root that holds no project,
-// numbers that do not read, a cut tree) gets one console line per read.
+// numbers that do not read, a cut tree) gets one console line per read. Trees are read with an
+// explicit stack, so no depth reaches the machine stack.
+//
+// The model views the document's texts instead of copying them: the project's data keeps the
+// document for as long as it lives.
+#include <memory>
 #include <string>
+
+#include "runtime/TreeDepth.h"
 
 namespace vs {
 
 class Log;
 class ZoProject;
-struct XmlNode;
+class ZoProjectData;
+struct XmlDocument;
 
 // Levels of nested rule and expression nodes read below a screen's rule list; a top-level
 // rule is level 1. Deeper nodes are left out.
-inline constexpr int kMaxRuleDepth = 64;
+inline constexpr int kMaxRuleDepth = kMaxTreeDepth;
 
 // Empties `project` and fills it from the document. False, with a console line, when there is
-// no document (root is null); the project is then empty.
-bool parse(const struct XmlNode* root, ZoProject& project, Log& log);
+// no document; the project is then empty. The data of the model read before is handed to
+// `previous` when given (so that the caller frees it when it suits), else released here.
+bool parse(std::shared_ptr<const XmlDocument> document, ZoProject& project, Log& log,
+           std::shared_ptr<ZoProjectData>* previous = nullptr);
 
 // Reads the XML file at `path` and parses it. A missing or malformed file leaves the project
 // empty and gives false with the XML reader's one console line.

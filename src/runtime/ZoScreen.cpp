@@ -78,7 +78,7 @@ void ZoScreen::print(Log& log) const {
       std::string names;
       for (const auto& r : rules) {
         if (!names.empty()) names += ", ";
-        names += r && r->get_headName() ? dumpText(*r->get_headName()) : "nil";
+        names += r && r->get_headName() ? dumpText(std::string(*r->get_headName())) : "nil";
       }
       d.line(std::string(e.name) + ": [" + names + "]");
     }

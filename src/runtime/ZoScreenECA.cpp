@@ -12,9 +12,9 @@ void ZoScreenECA::printNode(Log& log, std::string_view title) const {
   auto changed = [&d](std::string_view name, const auto& value, const auto& initial) {
     if (value != initial) d.field(name, value);
   };
-  if (!children_.empty()) d.line("children: " + std::to_string(children_.size()));
-  if (!childrenElse_.empty()) d.line("childrenElse: " + std::to_string(childrenElse_.size()));
-  d.field("parentScreenName", parentScreenName_);
+  if (childCount_ > 0) d.line("children: " + std::to_string(childCount_));
+  if (childElseCount_ > 0) d.line("childrenElse: " + std::to_string(childElseCount_));
+  d.field("parentScreenName", get_parentScreenName());
   d.field("headName", headName_);
   d.field("headType", headType_);
   d.field("headSubType", headSubType_);
@@ -27,8 +27,8 @@ void ZoScreenECA::printNode(Log& log, std::string_view title) const {
   changed("headCollidedGameObjectScreenType", headCollidedGameObjectScreenType_,
           defaults.headCollidedGameObjectScreenType_);
   changed("operator", operator_, defaults.operator_);
-  if (leftSide_) d.line("leftSide: (expression)");
-  if (rightSide_) d.line("rightSide: (expression)");
+  if (leftSide_ != kNoNode) d.line("leftSide: (expression)");
+  if (rightSide_ != kNoNode) d.line("rightSide: (expression)");
   changed("headVariableName", headVariableName_, defaults.headVariableName_);
   changed("headGameObjectPropertyType", headGameObjectPropertyType_,
           defaults.headGameObjectPropertyType_);
@@ -62,16 +62,15 @@ void ZoScreenECA::print(Log& log, std::string_view title) const {
     if (auto* rule = std::get_if<const ZoScreenECA*>(&node)) {
       const ZoScreenECA& r = **rule;
       r.printNode(log, "ZoScreenECA " + path);
-      if (r.leftSide_) next.emplace_back(r.leftSide_.get(), path + " > leftSide");
-      if (r.rightSide_) next.emplace_back(r.rightSide_.get(), path + " > rightSide");
-      for (std::size_t i = 0; i < r.children_.size(); ++i)
-        if (r.children_[i])
-          next.emplace_back(r.children_[i].get(),
-                            path + " > children[" + std::to_string(i + 1) + "]");
-      for (std::size_t i = 0; i < r.childrenElse_.size(); ++i)
-        if (r.childrenElse_[i])
-          next.emplace_back(r.childrenElse_[i].get(),
-                            path + " > childrenElse[" + std::to_string(i + 1) + "]");
+      if (auto m = r.get_leftSide()) next.emplace_back(m.get(), path + " > leftSide");
+      if (auto m = r.get_rightSide()) next.emplace_back(m.get(), path + " > rightSide");
+      const ZoScreenECAList children = r.get_children();
+      for (std::size_t i = 0; i < children.size(); ++i)
+        next.emplace_back(children[i].get(), path + " > children[" + std::to_string(i + 1) + "]");
+      const ZoScreenECAList childrenElse = r.get_childrenElse();
+      for (std::size_t i = 0; i < childrenElse.size(); ++i)
+        next.emplace_back(childrenElse[i].get(),
+                          path + " > childrenElse[" + std::to_string(i + 1) + "]");
     } else {
       const ZoScreenMath& m = *std::get<const ZoScreenMath*>(node);
       m.print(log, "ZoScreenMath " + path);

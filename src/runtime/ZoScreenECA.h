@@ -1,70 +1,69 @@
 #pragma once
 // A rule node: an event, action, condition, timer, repeat or math node, with its child rules
 // and the expressions that give its values.
-#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "runtime/ModelField.h"
+#include "runtime/ZoNode.h"
 #include "runtime/ZoScreenMath.h"
 
 namespace vs {
 
 class ZoScreenECA;
-using ZoScreenECAPtr = std::shared_ptr<ZoScreenECA>;
+using ZoScreenECAPtr = ZoRef<ZoScreenECA>;
+using ZoScreenECAList = ZoRefRange<ZoScreenECA>;
 
-class ZoScreenECA {
+class ZoScreenECA : public ZoNodeBase {
  public:
-  void addto_children(ZoScreenECAPtr node) { children_.push_back(std::move(node)); }
-  void addto_childrenElse(ZoScreenECAPtr node) { childrenElse_.push_back(std::move(node)); }
-  std::vector<ZoScreenECAPtr>& get_children() { return children_; }
-  const std::vector<ZoScreenECAPtr>& get_children() const { return children_; }
-  std::vector<ZoScreenECAPtr>& get_childrenElse() { return childrenElse_; }
-  const std::vector<ZoScreenECAPtr>& get_childrenElse() const { return childrenElse_; }
+  // The body of an event, timer or repeat; the then-branch of a condition.
+  ZoScreenECAList get_children() const;
+  ZoScreenECAList get_childrenElse() const;
+
+  std::string_view get_parentScreenName() const { return parentScreenName_.value(); }
+  void set_parentScreenName(const char* kept) { parentScreenName_ = kept; }
+  void set_parentScreenName(const std::string& name) { parentScreenName_ = keepText(name); }
+  ZoScreenMathPtr get_leftSide() const;
+  ZoScreenMathPtr get_rightSide() const;
 
  private:
-  // The body of an event, timer or repeat; the then-branch of a condition.
-  std::vector<ZoScreenECAPtr> children_;
-  std::vector<ZoScreenECAPtr> childrenElse_;
+  OptTextView parentScreenName_{""};
 
-  VS_MODEL_FIELD(std::string, parentScreenName, "")
-  VS_MODEL_FIELD(OptText, headName, "")
-  VS_MODEL_FIELD(OptText, headType, "")
-  VS_MODEL_FIELD(OptText, headSubType, "")
-  VS_MODEL_FIELD(OptText, headSlideDirection, "")
-  VS_MODEL_FIELD(OptText, headGameObjectName, "")
-  VS_MODEL_FIELD(OptText, headGameObjectScreenType, "")
-  VS_MODEL_FIELD(OptText, headCollidedGameObjectName, "")
-  VS_MODEL_FIELD(OptText, headCollidedGameObjectScreenType, "")
-  VS_MODEL_FIELD(OptText, operator, "+")
-  VS_MODEL_FIELD(ZoScreenMathPtr, leftSide, nullptr)
-  VS_MODEL_FIELD(ZoScreenMathPtr, rightSide, nullptr)
-  VS_MODEL_FIELD(OptText, headVariableName, "")
-  VS_MODEL_FIELD(OptText, headGameObjectPropertyType, "")
-  VS_MODEL_FIELD(OptText, headGameObjectType, "")
-  VS_MODEL_FIELD(OptText, headAnimationName, "")
-  VS_MODEL_FIELD(OptText, headSoundName, "")
-  VS_MODEL_FIELD(OptText, headPlayType, "")
-  VS_MODEL_FIELD(OptText, headScreenName, "")
-  VS_MODEL_FIELD(OptText, headFlurryEventName, "")
-  VS_MODEL_FIELD(OptText, headLeaderboardName, "")
-  VS_MODEL_FIELD(OptText, headAchievementName, "")
-  VS_MODEL_FIELD(OptText, headInAppProductName, "")
-  VS_MODEL_FIELD(OptText, headAdUnitName, "")
-  VS_MODEL_FIELD(OptText, headNotificationName, std::nullopt)
+  VS_NODE_TEXT(headName, "")
+  VS_NODE_TEXT(headType, "")
+  VS_NODE_TEXT(headSubType, "")
+  VS_NODE_TEXT(headSlideDirection, "")
+  VS_NODE_TEXT(headGameObjectName, "")
+  VS_NODE_TEXT(headGameObjectScreenType, "")
+  VS_NODE_TEXT(headCollidedGameObjectName, "")
+  VS_NODE_TEXT(headCollidedGameObjectScreenType, "")
+  VS_NODE_TEXT(operator, "+")
+  VS_NODE_TEXT(headVariableName, "")
+  VS_NODE_TEXT(headGameObjectPropertyType, "")
+  VS_NODE_TEXT(headGameObjectType, "")
+  VS_NODE_TEXT(headAnimationName, "")
+  VS_NODE_TEXT(headSoundName, "")
+  VS_NODE_TEXT(headPlayType, "")
+  VS_NODE_TEXT(headScreenName, "")
+  VS_NODE_TEXT(headFlurryEventName, "")
+  VS_NODE_TEXT(headLeaderboardName, "")
+  VS_NODE_TEXT(headAchievementName, "")
+  VS_NODE_TEXT(headInAppProductName, "")
+  VS_NODE_TEXT(headAdUnitName, "")
+  VS_NODE_TEXT(headNotificationName, std::nullopt)
   // The contents of a "Math" rule node, held as data.
-  VS_MODEL_FIELD(OptText, mathVariableName, "")
+  VS_NODE_TEXT(mathVariableName, "")
   VS_MODEL_FIELD(OptNumber, mathNumberValue, 0.0)
   VS_MODEL_FIELD(OptNumber, mathRandomNumberFromValue, 0.0)
   VS_MODEL_FIELD(OptNumber, mathRandomNumberToValue, 0.0)
   VS_MODEL_FIELD(bool, mathBooleanValue, false)
-  VS_MODEL_FIELD(OptText, mathStringValue, "")
-  VS_MODEL_FIELD(OptText, mathGameObjectPropertyPropertyType, "")
-  VS_MODEL_FIELD(OptText, mathGameObjectPropertyGameObjectType, "")
-  VS_MODEL_FIELD(OptText, mathGameObjectPropertyGameObjectName, "")
-  VS_MODEL_FIELD(OptText, mathGameObjectPropertyGameObjectScreenType, "")
-  VS_MODEL_FIELD(OptText, mathEventType, "")
-  VS_MODEL_FIELD(OptText, functionType, "")
+  VS_NODE_TEXT(mathStringValue, "")
+  VS_NODE_TEXT(mathGameObjectPropertyPropertyType, "")
+  VS_NODE_TEXT(mathGameObjectPropertyGameObjectType, "")
+  VS_NODE_TEXT(mathGameObjectPropertyGameObjectName, "")
+  VS_NODE_TEXT(mathGameObjectPropertyGameObjectScreenType, "")
+  VS_NODE_TEXT(mathEventType, "")
+  VS_NODE_TEXT(functionType, "")
   // "Timer": milliseconds between ticks and the number of ticks; "Repeat X Times": passes.
   VS_MODEL_FIELD(OptNumber, headTimerDelay, 0.0)
   VS_MODEL_FIELD(OptNumber, headTimerLoopCount, 0.0)
@@ -77,6 +76,16 @@ class ZoScreenECA {
   void print(Log& log, std::string_view title) const;
   // This node's fields only.
   void printNode(Log& log, std::string_view title) const;
+
+ private:
+  friend class ZoProjectReader;
+  // Children and else-children each lie side by side in the project's rule list.
+  std::uint32_t children_ = 0;
+  std::uint32_t childCount_ = 0;
+  std::uint32_t childrenElse_ = 0;
+  std::uint32_t childElseCount_ = 0;
+  std::uint32_t leftSide_ = kNoNode;
+  std::uint32_t rightSide_ = kNoNode;
 };
 
 }  // namespace vs

@@ -4,14 +4,16 @@
 #include <string>
 
 #include "runtime/ModelField.h"
+#include "runtime/ZoNode.h"
 
 namespace vs {
 
-class ZoScreenElement {
-  VS_MODEL_FIELD(OptText, screenElementName, "")
+// Its texts are views of the kept document (OptTextView), like a rule node's.
+class ZoScreenElement : public ZoNodeBase {
+  VS_NODE_TEXT(screenElementName, "")
   // "ZoScreenSprite", "ZoScreenAnimation" or "ZoScreenText".
-  VS_MODEL_FIELD(OptText, mainType, "ZoScreenSprite")
-  VS_MODEL_FIELD(OptText, parentScreen, "Screen1")
+  VS_NODE_TEXT(mainType, "ZoScreenSprite")
+  VS_NODE_TEXT(parentScreen, "Screen1")
   VS_MODEL_FIELD(OptNumber, xAnchor, 0.5)
   VS_MODEL_FIELD(OptNumber, yAnchor, 0.5)
   VS_MODEL_FIELD(OptNumber, xPos, 480.0)
@@ -24,9 +26,9 @@ class ZoScreenElement {
   VS_MODEL_FIELD(OptNumber, rotation, 0.0)
   VS_MODEL_FIELD(OptNumber, alpha, 1.0)
   // "None", "static", "dynamic" or "kinematic".
-  VS_MODEL_FIELD(OptText, physicsBodyType, "None")
+  VS_NODE_TEXT(physicsBodyType, "None")
   // "Rectangle", "Circle" or "Pixel Perfect".
-  VS_MODEL_FIELD(OptText, physicsBodyShape, "None")
+  VS_NODE_TEXT(physicsBodyShape, "None")
 
  public:
   // The authoring tool spells the accessors of this field without the first "e".
@@ -44,22 +46,25 @@ class ZoScreenElement {
   VS_MODEL_FIELD(bool, isBullet, false)
   VS_MODEL_FIELD(bool, isSensor, false)
   // "Located" (placed at load) or "Spawned" (made by rules).
-  VS_MODEL_FIELD(OptText, creationType, "Located")
+  VS_NODE_TEXT(creationType, "Located")
   // "Camera" (scrolls with the world) or "HUD" (fixed on the screen).
-  VS_MODEL_FIELD(OptText, onScreenType, "Camera")
-  VS_MODEL_FIELD(OptText, baseSpriteName, "")
+  VS_NODE_TEXT(onScreenType, "Camera")
+  VS_NODE_TEXT(baseSpriteName, "")
   // "<sheet file> <frame width> <frame height>".
-  VS_MODEL_FIELD(OptText, animationBaseSpriteName, "")
-  VS_MODEL_FIELD(OptText, idleAnimationName, "")
-  VS_MODEL_FIELD(OptText, textType, "")
-  VS_MODEL_FIELD(OptText, textText, "")
-  VS_MODEL_FIELD(OptText, textFont, "")
+  VS_NODE_TEXT(animationBaseSpriteName, "")
+  VS_NODE_TEXT(idleAnimationName, "")
+  VS_NODE_TEXT(textType, "")
+  VS_NODE_TEXT(textText, "")
+  VS_NODE_TEXT(textFont, "")
   // A number by default; read from a file, the attribute's text as written.
   VS_MODEL_FIELD(Value, textSize, 50.0)
-  VS_MODEL_FIELD(OptText, textColor, "0x000000")
+  VS_NODE_TEXT(textColor, "0x000000")
 
  public:
   void print(Log& log) const;
+
+ private:
+  friend class ZoProjectReader;
 };
 
 }  // namespace vs

@@ -12,11 +12,11 @@ void ZoScreenMath::print(Log& log, std::string_view title) const {
   auto changed = [&d](std::string_view name, const auto& value, const auto& initial) {
     if (value != initial) d.field(name, value);
   };
-  d.field("parentScreenName", parentScreenName_);
+  d.field("parentScreenName", get_parentScreenName());
   d.field("mathName", mathName_);
   d.field("mathType", mathType_);
-  if (leftSide_) d.line("leftSide: (expression)");
-  if (rightSide_) d.line("rightSide: (expression)");
+  if (leftSide_ != kNoNode) d.line("leftSide: (expression)");
+  if (rightSide_ != kNoNode) d.line("rightSide: (expression)");
   changed("operator", operator_, defaults.operator_);
   dumpMathValues(*this, defaults, changed);
 }

@@ -1,42 +1,55 @@
 #pragma once
 // An expression node: a tree of operators, numbers, random numbers, booleans, texts,
 // variables, game-object properties, event values and functions that a rule evaluates.
-#include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/ModelField.h"
+#include "runtime/ZoNode.h"
 
 namespace vs {
 
 class ZoScreenMath;
-using ZoScreenMathPtr = std::shared_ptr<ZoScreenMath>;
+using ZoScreenMathPtr = ZoRef<ZoScreenMath>;
 
-class ZoScreenMath {
+class ZoScreenMath : public ZoNodeBase {
+ public:
   // The screen whose rule holds the node; its game objects are looked up there.
-  VS_MODEL_FIELD(std::string, parentScreenName, "")
+  std::string_view get_parentScreenName() const { return parentScreenName_.value(); }
+  void set_parentScreenName(const char* kept) { parentScreenName_ = kept; }
+  void set_parentScreenName(const std::string& name) { parentScreenName_ = keepText(name); }
+  ZoScreenMathPtr get_leftSide() const;
+  ZoScreenMathPtr get_rightSide() const;
+
+ private:
+  OptTextView parentScreenName_{""};
+
   // "null" marks the empty expression.
-  VS_MODEL_FIELD(OptText, mathName, "")
-  VS_MODEL_FIELD(OptText, mathType, "")
-  VS_MODEL_FIELD(ZoScreenMathPtr, leftSide, nullptr)
-  VS_MODEL_FIELD(ZoScreenMathPtr, rightSide, nullptr)
-  VS_MODEL_FIELD(OptText, operator, "")
-  VS_MODEL_FIELD(OptText, mathVariableName, "")
+  VS_NODE_TEXT(mathName, "")
+  VS_NODE_TEXT(mathType, "")
+  VS_NODE_TEXT(operator, "")
+  VS_NODE_TEXT(mathVariableName, "")
   VS_MODEL_FIELD(OptNumber, mathNumberValue, 0.0)
   VS_MODEL_FIELD(OptNumber, mathRandomNumberFromValue, 0.0)
   VS_MODEL_FIELD(OptNumber, mathRandomNumberToValue, 0.0)
   VS_MODEL_FIELD(bool, mathBooleanValue, false)
-  VS_MODEL_FIELD(OptText, mathStringValue, "")
-  VS_MODEL_FIELD(OptText, mathGameObjectPropertyPropertyType, "")
-  VS_MODEL_FIELD(OptText, mathGameObjectPropertyGameObjectType, "")
-  VS_MODEL_FIELD(OptText, mathGameObjectPropertyGameObjectName, "")
-  VS_MODEL_FIELD(OptText, mathGameObjectPropertyGameObjectScreenType, "")
-  VS_MODEL_FIELD(OptText, mathEventType, "")
-  VS_MODEL_FIELD(OptText, functionType, "")
+  VS_NODE_TEXT(mathStringValue, "")
+  VS_NODE_TEXT(mathGameObjectPropertyPropertyType, "")
+  VS_NODE_TEXT(mathGameObjectPropertyGameObjectType, "")
+  VS_NODE_TEXT(mathGameObjectPropertyGameObjectName, "")
+  VS_NODE_TEXT(mathGameObjectPropertyGameObjectScreenType, "")
+  VS_NODE_TEXT(mathEventType, "")
+  VS_NODE_TEXT(functionType, "")
 
  public:
-  // This node's fields only; the whole tree is printed by printRuleTree (ZoScreenECA.h).
+  // This node's fields only; the whole tree is printed by ZoScreenECA::print.
   void print(Log& log) const;
   void print(Log& log, std::string_view title) const;
+
+ private:
+  friend class ZoProjectReader;
+  std::uint32_t leftSide_ = kNoNode;
+  std::uint32_t rightSide_ = kNoNode;
 };
 
 // The expression values that a "Math" rule node and an expression node both carry, each

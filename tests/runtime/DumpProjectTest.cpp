@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ProjectTestHelpers.h"
+#include "platform/xml/XmlDocument.h"
 #include "runtime/DumpProject.h"
 
 namespace vs {
@@ -64,6 +65,33 @@ TEST(DumpProject, ShowsRulesThatOnlyAnEventListHolds) {
             std::string::npos);
   EXPECT_NE(out.str().find("  gameUpdateEventList: [\"Frame\", \"Tick\", \"Tick\"]\n"),
             std::string::npos);
+}
+
+TEST(DumpProject, ControlBytesOfTheFileNeverReachTheTerminalRaw) {
+  // An escape sequence that would recolour the terminal, one that would retitle it, a bell,
+  // DEL and a lone control byte, as character references and as raw bytes.
+  const std::string xml =
+      "<Project name=\"A&#27;[31mB\" width=\"&#7;1\"><SoundList>"
+      "<Sound name=\"x\x01line\x7f\x1b]0;title\x07\"/></SoundList></Project>";
+  Log log;
+  log.setCapture(true);
+  std::string printed;
+  log.setSink([&printed](const std::string& line) { printed += line + "\n"; });
+  ZoProject project;
+  ASSERT_TRUE(parse(parseXmlDocument(xml, log, "hostile"), project, log));
+  project.printAll(log);
+  // The model keeps the texts as written; only what is printed is escaped.
+  EXPECT_EQ(project.get_projectName(), "A\x1b[31mB");
+  for (char c : printed) {
+    const auto b = static_cast<unsigned char>(c);
+    EXPECT_TRUE((b >= 0x20 && b != 0x7F) || b == '\n') << "raw byte " << int(b);
+  }
+  EXPECT_NE(printed.find("  projectName: \"A\\x1B[31mB\"\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("  soundName: \"x\\x01line\\x7F\\x1B]0;title\\x07\"\n"), std::string::npos)
+      << printed;
+  // The console line about the number that did not read names it escaped.
+  EXPECT_TRUE(log.contains("(first: Project width=\"\\x071\")")) << printed;
+  EXPECT_EQ(escapeControlBytes("a\nb\x01"), "a\nb\\x01");
 }
 
 TEST(DumpProject, FailsWithTheReasonWhenTheFileCannotBeRead) {

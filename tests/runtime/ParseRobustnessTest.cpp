@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ProjectTestHelpers.h"
-#include "platform/xml/XmlNode.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace vs {
 namespace {
@@ -42,6 +42,59 @@ TEST(ParseAgain, SecondProjectHoldsNothingOfTheFirst) {
   EXPECT_TRUE(reused.get_isStatusBarHidden());
   EXPECT_FALSE(reused.get_isPhysicsDebug());
   EXPECT_EQ(reused.get_gravityY(), std::nullopt);
+}
+
+TEST(ParseAgain, WhatKeepsTheOldDataStillRunsItAfterTheNextRead) {
+  // A timer of the first game holds the project's data and a rule of it; the next read
+  // replaces the model but must not pull the rule, its expressions or its texts away.
+  Log log;
+  ZoProject project;
+  ASSERT_TRUE(readFixture("complete.xml", project, log));
+  std::shared_ptr<const ZoProjectData> kept = project.data();
+  const ZoScreenECA* add = findRule(entry(project.get_screenList(), "Level1"), "AddPoint");
+  ASSERT_TRUE(add);
+  ASSERT_TRUE(readFixture("second.xml", project, log));
+  EXPECT_EQ(project.get_screenList().find("Level1"), nullptr);
+  EXPECT_EQ(add->get_headVariableName(), "score");
+  EXPECT_EQ(add->get_parentScreenName(), "Level1");
+  ASSERT_TRUE(add->get_leftSide() && add->get_leftSide()->get_rightSide());
+  EXPECT_EQ(add->get_leftSide()->get_rightSide()->get_mathNumberValue(), 1);
+  EXPECT_EQ(add->get_leftSide()->get_operator(), "+");
+}
+
+TEST(ParseAgain, SettersKeepTheTextsTheyAreGiven) {
+  Log log;
+  ZoProject project;
+  ASSERT_TRUE(readFixture("rules.xml", project, log));
+  const ZoScreen& screen = entry(project.get_screenList(), "Catalogue");
+  auto* rule = const_cast<ZoScreenECA*>(findRule(screen, "A_ChangeScreen"));
+  ASSERT_TRUE(rule);
+  {
+    std::string name = "Elsewhere";
+    rule->set_headScreenName(name);
+    name.assign(100, 'x');  // the node kept its own copy, in the project's arena
+  }
+  EXPECT_EQ(rule->get_headScreenName(), "Elsewhere");
+  // A node on its own keeps the texts in a store of its own.
+  ZoScreenMath alone;
+  {
+    std::string text = "hello";
+    alone.set_mathStringValue(text);
+    alone.set_parentScreenName(text + " screen");
+  }
+  EXPECT_EQ(alone.get_mathStringValue(), "hello");
+  EXPECT_EQ(alone.get_parentScreenName(), "hello screen");
+  {
+    ZoScreenMath copy = alone;  // a copy's texts stay valid when the original is gone
+    alone = ZoScreenMath();
+    EXPECT_EQ(copy.get_mathStringValue(), "hello");
+  }
+  alone.set_mathStringValue(std::nullopt);
+  EXPECT_EQ(alone.get_mathStringValue(), std::nullopt);
+  ZoScreenElement object;
+  object.set_textText(OptText("score"));
+  EXPECT_EQ(object.get_textText(), "score");
+  EXPECT_EQ(object.get_textText().value_or("nil") + "!", "score!");
 }
 
 TEST(ParseAgain, ParseResetsEvenWithoutADocument) {
@@ -87,7 +140,7 @@ TEST(ParseBadFiles, EachGivesOneLineAndAConsistentModel) {
     if (c.read) {
       Log quiet;
       quiet.setSink(nullptr);
-      parse(parseXmlText("<Other/>", quiet).get(), expected, quiet);
+      parse(parseXmlDocument("<Other/>", quiet), expected, quiet);
     }
     EXPECT_EQ(dumpLines(project), dumpLines(expected));
   }
@@ -195,7 +248,7 @@ TEST(ParseDeepFiles, TreesAreCutAtTheBoundWithOneLine) {
       {kMaxRuleDepth - 1, 0, kMaxRuleDepth, false},
       {kMaxRuleDepth, 0, kMaxRuleDepth, true},  // the action is one level too deep
       {10, kMaxRuleDepth, kMaxRuleDepth, true},
-      {200, 0, kMaxRuleDepth, true},
+      {kMaxRuleDepth + 136, 0, kMaxRuleDepth, true},
       {0, 100000, kMaxRuleDepth, true},
   };
   for (const auto& c : cases) {
@@ -203,10 +256,10 @@ TEST(ParseDeepFiles, TreesAreCutAtTheBoundWithOneLine) {
     Log log;
     log.setSink(nullptr);
     log.setCapture(true);
-    XmlNodePtr root = parseXmlText(nestedProject(c.levels, c.mathLevels), log, "deep");
+    XmlDocumentPtr root = parseXmlDocument(nestedProject(c.levels, c.mathLevels), log, "deep");
     ASSERT_TRUE(root);
     ZoProject project;
-    ASSERT_TRUE(parse(root.get(), project, log));
+    ASSERT_TRUE(parse(root, project, log));
     const ZoScreen& s = entry(project.get_screenList(), "S");
     const ZoScreenECAPtr* top = s.get_screenECAList().find(c.levels > 0 ? "L1" : "Edit");
     ASSERT_TRUE(top && *top);
@@ -222,6 +275,57 @@ TEST(ParseDeepFiles, TreesAreCutAtTheBoundWithOneLine) {
   }
 }
 
+// One Edit Variable whose expression adds the numbers 1 to `terms`: a chain of "+" nodes
+// leaning left, as the authoring tool writes a long sum.
+std::string sumProject(int terms) {
+  std::string xml = R"(<Project name="Sum"><ScreenList><Screen name="S"><ScreenECAList>)"
+                    R"(<ScreenECA headName="Start" headType="Event" headSubType="Game Init">)"
+                    R"(<ScreenECA headName="Add" headType="Action" headSubType="Edit Variable">)";
+  auto number = [](int n) {
+    return R"(<M mathName="n" mathType="ZoObject::ZoMathNumber" mathNumberValue=")" +
+           std::to_string(n) + R"("/>)";
+  };
+  for (int i = 1; i < terms; ++i)
+    xml += R"(<M mathName="sum" mathType="ZoObject::ZoMathBase" operator="+">)";
+  xml += number(1);
+  for (int i = 2; i <= terms; ++i) xml += number(i) + "</M>";
+  xml += "</ScreenECA></ScreenECA></ScreenECAList></Screen></ScreenList></Project>";
+  return xml;
+}
+
+TEST(ParseDeepFiles, LongSumsReadWhole) {
+  for (int terms : {100, 1000}) {
+    SCOPED_TRACE(std::to_string(terms) + " terms");
+    Log log;
+    log.setSink(nullptr);
+    log.setCapture(true);
+    ZoProject project;
+    ASSERT_TRUE(parse(parseXmlDocument(sumProject(terms), log, "sum"), project, log));
+    const ZoScreenECA* add = findRule(entry(project.get_screenList(), "S"), "Add");
+    ASSERT_TRUE(add && add->get_leftSide());
+    int numbers = 0, operators = 0;
+    double total = 0;
+    std::vector<const ZoScreenMath*> pending{add->get_leftSide().get()};
+    while (!pending.empty()) {
+      const ZoScreenMath* m = pending.back();
+      pending.pop_back();
+      if (m->get_mathType() == "ZoObject::ZoMathNumber") {
+        ++numbers;
+        total += m->get_mathNumberValue().value_or(0);
+      } else {
+        ++operators;
+        EXPECT_EQ(m->get_operator(), "+");
+      }
+      if (m->get_leftSide()) pending.push_back(m->get_leftSide().get());
+      if (m->get_rightSide()) pending.push_back(m->get_rightSide().get());
+    }
+    EXPECT_EQ(numbers, terms);
+    EXPECT_EQ(operators, terms - 1);
+    EXPECT_EQ(total, terms * (terms + 1) / 2.0);
+    EXPECT_EQ(log.captured(), Strings{});
+  }
+}
+
 TEST(ParseDeepFiles, DeepUnknownElementsAreNotWalked) {
   // Nesting that the reader never descends into costs nothing and says nothing.
   std::string xml = "<Project name=\"P\">";
@@ -231,10 +335,10 @@ TEST(ParseDeepFiles, DeepUnknownElementsAreNotWalked) {
   Log log;
   log.setSink(nullptr);
   log.setCapture(true);
-  XmlNodePtr root = parseXmlText(xml, log, "deep");
+  XmlDocumentPtr root = parseXmlDocument(xml, log, "deep");
   ASSERT_TRUE(root);
   ZoProject project;
-  EXPECT_TRUE(parse(root.get(), project, log));
+  EXPECT_TRUE(parse(root, project, log));
   EXPECT_EQ(project.get_projectName(), "P");
   EXPECT_TRUE(log.captured().empty());
 }

@@ -101,8 +101,8 @@ inline std::vector<std::string> headNames(const std::vector<ZoScreenECAPtr>& rul
   return names;
 }
 
-template <typename T>
-std::vector<std::string> keys(const ZoNamedList<T>& list) {
+template <typename V>
+std::vector<std::string> keys(const OrderedMap<std::string, V>& list) {
   std::vector<std::string> k;
   for (const auto& [name, record] : list) k.push_back(name);
   return k;

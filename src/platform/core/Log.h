@@ -1,10 +1,16 @@
 #pragma once
-// The console: every line the app prints for developers goes through one sink.
+// The console: every line the app prints for developers goes through one sink. Lines carry
+// texts from files and servers, so control bytes never reach the sink raw: every C0 control
+// byte but the newline, and DEL, is written as \xNN (what is captured is what is printed).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vs {
+
+// `text` with every C0 control byte except the newline, and DEL, written as \xNN.
+std::string escapeControlBytes(std::string_view text);
 
 class Log {
  public:

@@ -1,9 +1,6 @@
 #include "platform/xml/XmlNode.h"
 
-#include <filesystem>
-#include <pugixml.hpp>
-
-#include "platform/core/Log.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace vs {
 
@@ -52,43 +49,16 @@ XmlNodePtr convert(const pugi::xml_node& rootEl) {
   return root;
 }
 
-XmlNodePtr finish(const pugi::xml_document& doc, const pugi::xml_parse_result& r, Log& log,
-                  const std::string& what) {
-  if (!r) {
-    log.print("XML error in " + what + ": " + r.description() + " at offset " +
-              std::to_string(r.offset));
-    return nullptr;
-  }
-  pugi::xml_node el = doc.document_element();
-  if (!el) {
-    log.print("XML error in " + what + ": no root element");
-    return nullptr;
-  }
-  return convert(el);
-}
-
 }  // namespace
 
 XmlNodePtr loadXmlFile(const std::string& path, Log& log) {
-  // Only regular files: a folder "opens" on Linux and reports an absurd size.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    log.print("XML error: cannot read " + path);
-    return nullptr;
-  }
-  pugi::xml_document doc;
-  pugi::xml_parse_result r = doc.load_file(path.c_str());
-  if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error) {
-    log.print("XML error: cannot read " + path);
-    return nullptr;
-  }
-  return finish(doc, r, log, path);
+  XmlDocumentPtr doc = loadXmlDocument(path, log);
+  return doc ? convert(doc->root()) : nullptr;
 }
 
 XmlNodePtr parseXmlText(std::string_view text, Log& log, const std::string& what) {
-  pugi::xml_document doc;
-  pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size());
-  return finish(doc, r, log, what);
+  XmlDocumentPtr doc = parseXmlDocument(text, log, what);
+  return doc ? convert(doc->root()) : nullptr;
 }
 
 }  // namespace vs

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
 #include "support/ScratchDir.h"
 
@@ -68,6 +69,25 @@ TEST(Xml, DeepNestingNeitherCrashesReadingNorFreeing) {
   for (const XmlNode* n = root.get(); !n->child.empty(); n = n->child[0].get()) ++d;
   EXPECT_EQ(d, depth);
   root.reset();  // freeing the tree must not recurse
+}
+
+TEST(Xml, DocumentKeepsItsTextsAndFailsAsTheTreeDoes) {
+  Log log;
+  log.setSink(nullptr);
+  log.setCapture(true);
+  XmlDocumentPtr doc = parseXmlDocument("<root a=\"1\"><x>text</x></root>", log);
+  ASSERT_TRUE(doc);
+  const char* a = doc->root().attribute("a").value();
+  XmlDocumentPtr kept = doc;
+  doc.reset();
+  EXPECT_STREQ(a, "1");  // valid while any holder keeps the document
+  EXPECT_STREQ(kept->root().child("x").text().get(), "text");
+  // The same one console line as the node tree gives.
+  EXPECT_EQ(parseXmlDocument("<a></b>", log, "mismatched"), nullptr);
+  EXPECT_EQ(parseXmlText("<a></b>", log, "mismatched"), nullptr);
+  ASSERT_EQ(log.captured().size(), 2u);
+  EXPECT_EQ(log.captured()[0], log.captured()[1]);
+  EXPECT_EQ(loadXmlDocument(std::filesystem::temp_directory_path().string(), log), nullptr);
 }
 
 TEST(Xml, LoadsFileFromDisk) {

@@ -1,0 +1,58 @@
+#pragma once
+// Everything one read of a project file made, under one owner: the XML document whose texts
+// the rule and expression nodes view, the texts kept for setters, the nodes themselves (by
+// value, linked by index) and the eleven name-keyed lists. A timer or rule that must outlive
+// the next read keeps a copy of the shared_ptr to this data, and with it all it runs.
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/OrderedMap.h"
+#include "runtime/ZoRecords.h"
+#include "runtime/ZoScreen.h"
+#include "runtime/ZoScreenECA.h"
+#include "runtime/ZoScreenMath.h"
+#include "runtime/ZoSound.h"
+#include "runtime/ZoVariable.h"
+
+namespace vs {
+
+struct XmlDocument;
+
+template <typename T>
+using ZoNamedList = OrderedMap<std::string, std::shared_ptr<T>>;
+
+class ZoProjectData {
+ public:
+  ZoProjectData() = default;
+  ZoProjectData(const ZoProjectData&) = delete;
+  ZoProjectData& operator=(const ZoProjectData&) = delete;
+
+  // A copy of `text` that lives as long as this data.
+  const char* keep(std::string_view text);
+
+  const ZoScreenMath* math(std::uint32_t index) const {
+    return index == kNoNode ? nullptr : &maths[index];
+  }
+
+  std::shared_ptr<const XmlDocument> document;
+  std::deque<std::string> texts;
+  std::vector<ZoScreenECA> rules;
+  std::vector<ZoScreenMath> maths;
+
+  ZoNamedList<ZoScreen> screenList;
+  ZoNamedList<ZoSprite> spriteList;
+  ZoNamedList<ZoAnimation> animationList;
+  ZoNamedList<ZoSound> soundList;
+  ZoNamedList<ZoVariable> variableList;
+  ZoNamedList<ZoFlurryEvent> flurryEventList;
+  ZoNamedList<ZoLeaderboard> leaderboardList;
+  ZoNamedList<ZoAchievement> achievementList;
+  ZoNamedList<ZoInAppProduct> inAppProductList;
+  ZoNamedList<ZoAdUnit> adUnitList;
+  ZoNamedList<ZoNotification> notificationList;
+};
+
+}  // namespace vs
