@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "runtime/RuleEngine.h"
+
 namespace vs {
 
 void ZoScreenECA::printNode(Log& log, std::string_view title) const {
@@ -79,6 +81,10 @@ void ZoScreenECA::print(Log& log, std::string_view title) const {
     }
     for (auto it = next.rbegin(); it != next.rend(); ++it) pending.push_back(std::move(*it));
   }
+}
+
+void ZoScreenECA::execute(RuleEngine& engine, const RuleContext& context) const {
+  engine.execute(*this, context);
 }
 
 }  // namespace vs

@@ -10,6 +10,8 @@
 
 namespace vs {
 
+class RuleEngine;
+struct RuleContext;
 class ZoScreenECA;
 using ZoScreenECAPtr = ZoRef<ZoScreenECA>;
 using ZoScreenECAList = ZoRefRange<ZoScreenECA>;
@@ -76,6 +78,9 @@ class ZoScreenECA : public ZoNodeBase {
   void print(Log& log, std::string_view title) const;
   // This node's fields only.
   void printNode(Log& log, std::string_view title) const;
+
+  // Runs the node with its rule context in the game that `engine` plays (RuleEngine.h).
+  void execute(RuleEngine& engine, const RuleContext& context) const;
 
  private:
   friend class ZoProjectReader;

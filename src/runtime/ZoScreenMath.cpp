@@ -1,5 +1,7 @@
 #include "runtime/ZoScreenMath.h"
 
+#include "runtime/RuleEngine.h"
+
 namespace vs {
 
 void ZoScreenMath::print(Log& log) const { print(log, "ZoScreenMath"); }
@@ -19,6 +21,10 @@ void ZoScreenMath::print(Log& log, std::string_view title) const {
   if (rightSide_ != kNoNode) d.line("rightSide: (expression)");
   changed("operator", operator_, defaults.operator_);
   dumpMathValues(*this, defaults, changed);
+}
+
+Value ZoScreenMath::execute(RuleEngine& engine, const RuleContext& context) const {
+  return engine.evaluate(*this, context);
 }
 
 }  // namespace vs

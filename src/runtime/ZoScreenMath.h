@@ -9,6 +9,8 @@
 
 namespace vs {
 
+class RuleEngine;
+struct RuleContext;
 class ZoScreenMath;
 using ZoScreenMathPtr = ZoRef<ZoScreenMath>;
 
@@ -45,6 +47,9 @@ class ZoScreenMath : public ZoNodeBase {
   // This node's fields only; the whole tree is printed by ZoScreenECA::print.
   void print(Log& log) const;
   void print(Log& log, std::string_view title) const;
+
+  // The node's value with its rule context in the game that `engine` plays (RuleEngine.h).
+  Value execute(RuleEngine& engine, const RuleContext& context) const;
 
  private:
   friend class ZoProjectReader;

@@ -75,6 +75,7 @@ DeviceOptions parseDeviceOptions(int argc, const char* const* argv) {
                                                   "--model",     "--pixels",   "--language",
                                                   "--connection"};
   DeviceOptions o;
+  bool pixelsGiven = false;
   o.dataDir = defaultDataDir(std::getenv("HOME"));
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i] ? argv[i] : "";
@@ -88,8 +89,15 @@ DeviceOptions parseDeviceOptions(int argc, const char* const* argv) {
       if (o.error.empty()) o.error = "missing value after " + std::string(arg);
       continue;
     }
+    pixelsGiven = pixelsGiven || arg == "--pixels";
     std::string err = apply(o, arg, argv[++i]);
     if (o.error.empty()) o.error = err;
+  }
+  // The default screen is a phone's; a tablet named without its size gets a tablet's screen, so
+  // that its content is not cut at the sides.
+  if (!pixelsGiven && o.profile.modelName.rfind("iPad", 0) == 0) {
+    o.profile.pixelWidth = 768;
+    o.profile.pixelHeight = 1024;
   }
   return o;
 }

@@ -4,7 +4,8 @@
 //   --data-dir DIR       where documents, temporary files and boxes live
 //   --platform NAME      "Android" (default) or an iOS name such as "iPhone OS"
 //   --model NAME         device model name (default "Desktop")
-//   --pixels WxH         screen size in pixels, portrait (default 640x1136)
+//   --pixels WxH         screen size in pixels, portrait (default 640x1136; 768x1024 for a
+//                        model named "iPad...")
 //   --language XX        two letters (default "en")
 //   --connection TYPE    wifi (default), mobile or none
 // Every other argument is left, in order, to the caller.

@@ -50,6 +50,25 @@ TEST(DeviceOptions, ParsesItsOwnAndLeavesTheRestInOrder) {
   EXPECT_EQ(parse({"--connection", "none"}).profile.connection, Connection::None);
 }
 
+TEST(DeviceOptions, ATabletNamedWithoutItsSizeGetsATabletScreen) {
+  struct Case {
+    std::vector<const char*> args;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{"--model", "iPad2,1"}, 768, 1024},
+      {{"--model", "iPad3,1", "--pixels", "1536x2048"}, 1536, 2048},
+      {{"--pixels", "1536x2048", "--model", "iPad3,1"}, 1536, 2048},
+      {{"--model", "iPhone5,1"}, 640, 1136},
+  };
+  for (const Case& c : cases) {
+    DeviceOptions o = parse(c.args);
+    ASSERT_TRUE(o.ok()) << o.error;
+    EXPECT_EQ(o.profile.pixelWidth, c.width) << c.args[1];
+    EXPECT_EQ(o.profile.pixelHeight, c.height) << c.args[1];
+  }
+}
+
 TEST(DeviceOptions, BadValuesAreErrorsNamingTheOption) {
   const std::vector<std::vector<const char*>> cases = {
       {"--pixels", "640"},
