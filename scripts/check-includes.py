@@ -32,7 +32,12 @@ APP = ("services", "runtime", "shell", "screens", "browsers")
 # Screen modules kept in runtime/, where the app's layout puts the game screen; they sit on the
 # screens' layer, above the shell, while the rest of runtime/ (the model) sits below it.
 GAME_SCREEN = "runtime (game screen)"
-GAME_SCREEN_FILES = {"runtime/ScreenSimulatorGame.h", "runtime/ScreenSimulatorGame.cpp"}
+GAME_SCREEN_FILES = {
+    "runtime/ScreenSimulatorGame.h",
+    "runtime/ScreenSimulatorGame.cpp",
+    "runtime/GameManager.h",
+    "runtime/GameManager.cpp",
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 

@@ -5,6 +5,7 @@
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
+#include "runtime/GameManager.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
@@ -139,6 +140,7 @@ void App::boot() {
   mScreenSimulator = std::make_unique<ScreenSimulator>();
   mScreenSimulatorGame = std::make_unique<ScreenSimulatorGame>();
   mScreenGames = std::make_unique<ScreenGames>();
+  mGameManager = std::make_unique<GameManager>();
   mDropbox = makeDropboxModule(*this);
 
   // 3. The display layers, bottom to top.

@@ -42,6 +42,7 @@ class ScreenUser;
 class ScreenGames;
 class ScreenSimulator;
 class ScreenSimulatorGame;
+class GameManager;
 
 struct AppOptions {
   DeviceProfile profile;
@@ -111,6 +112,8 @@ class App {
   std::unique_ptr<ScreenSimulator> mScreenSimulator;
   std::unique_ptr<ScreenSimulatorGame> mScreenSimulatorGame;
   std::unique_ptr<ScreenGames> mScreenGames;
+  // The game manager; made at start-up, kept for the app's life.
+  std::unique_ptr<GameManager> mGameManager;
 
   // The loading overlay's two objects, while it is shown.
   struct LoadingOverlay {

@@ -10,6 +10,7 @@
 #include "platform/render/HeadlessRenderer.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
+#include "shell/GameSteps.h"
 #include "shell/Overlays.h"
 #include "shell/ServiceSteps.h"
 
@@ -62,6 +63,7 @@ nlohmann::ordered_json appState(App& a) {
     s["webPopup"] = nullptr;
   if (a.mScreenSimulator) s["myGames"] = a.mScreenSimulator->stateJson();
   addServiceState(s);
+  s["game"] = gameState(a);
   return s;
 }
 
@@ -152,6 +154,8 @@ int runScript(App& a, std::istream& script, std::ostream& out) {
       std::string url;
       ok = static_cast<bool>(in >> url) && a.webPopup->navigate(url);
       if (ok) a.loop->step();
+    } else if (cmd == "launch") {
+      ok = runLaunchStep(a, in);
     } else if (cmd == "state") {
       out << appState(a).dump() << std::endl;
     } else if (cmd == "quit") {

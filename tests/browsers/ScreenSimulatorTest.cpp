@@ -5,6 +5,7 @@
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
+#include "runtime/GameManager.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
@@ -72,8 +73,10 @@ struct MyGames : ::testing::Test {
   }
 
   void putGames() {
-    cloud.put("Space Run/files.xml", "<files projectFileName=\"project.xml\"/>");
-    cloud.put("Space Run/project.xml", "<project name=\"SpaceRun\"/>");
+    // The sample game of examples/cloud, and a file with a blank in its name.
+    for (const char* f : {"files.xml", "project.xml", "ship.png", "star.png", "gameIcon.png"})
+      cloud.put(std::string("Space Run/") + f,
+                readFile(test::sourceDir() + "/examples/cloud/Space Run/" + f));
     cloud.put("Space Run/level one.png", std::string(3000, 'p'));
     cloud.put("Bouncer/files.xml", "<files/>");
     cloud.put("Caf\xc3\xa9/files.xml", "<files/>");
@@ -191,12 +194,13 @@ TEST_F(MyGames, ATapMirrorsTheGameAndLaunchesIt) {
   const ScreenParams& launched = a->mScreenSimulatorGame->lastParams;
   EXPECT_EQ(launched.gamePath, "Space Run/");
   EXPECT_EQ(launched.from, "ScreenSimulator");
-  for (const char* f : {"files.xml", "project.xml", "level one.png"})
+  for (const char* f :
+       {"files.xml", "project.xml", "ship.png", "star.png", "gameIcon.png", "level one.png"})
     EXPECT_EQ(readFile(documents() + "/Space Run/" + f),
               readFile(cloud.appFolder() + "/Space Run/" + f))
         << f;
   auto wire = cloud.requestsTo("/1/files/sandbox");
-  ASSERT_EQ(wire.size(), 3u);
+  ASSERT_EQ(wire.size(), 6u);
   bool escaped = false;
   for (auto& r : wire)
     escaped = escaped || r["rawPath"] == "/1/files/sandbox/Space%20Run/level%20one.png";
@@ -210,13 +214,17 @@ TEST_F(MyGames, ATapMirrorsTheGameAndLaunchesIt) {
   // One local file cut by a byte: only that one is fetched again.
   const std::string cut = documents() + "/Space Run/level one.png";
   fs::resize_file(cut, 2999);
-  a->mAppManager->changeScreen(*a->mScreenSimulatorGame, *a->mScreenSimulator);
+  // The game is played, and left through its exit sequence back to My Games.
+  a->loop->runFor(500);
+  EXPECT_EQ(a->g.mCurrentScreenName, "SimulatorGame");
+  a->mGameManager->leaveGame();
   ASSERT_TRUE(stepUntil(*a->loop, [&] { return rowOf("Space Run") != 0; }));
+  EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
   ASSERT_TRUE(screen().onRowButtonTap(rowOf("Space Run")));
   ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->g.mCurrentScreenName == "SimulatorGame"; }));
   wire = cloud.requestsTo("/1/files/sandbox");
-  ASSERT_EQ(wire.size(), 4u);
-  EXPECT_EQ(wire[3]["path"], "/1/files/sandbox/Space Run/level one.png");
+  ASSERT_EQ(wire.size(), 7u);
+  EXPECT_EQ(wire[6]["path"], "/1/files/sandbox/Space Run/level one.png");
   EXPECT_EQ(fs::file_size(cut), 3000u);
 }
 
@@ -281,7 +289,9 @@ TEST_F(MyGames, AHostileGameFolderWritesNothingOutsideItsMirror) {
   enter();
   cloud.setFaults({{{"match", "/1/metadata/sandbox/Space Run"}, {"body", listing}}});
   ASSERT_TRUE(screen().onRowButtonTap(rowOf("Space Run")));
-  ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->g.mCurrentScreenName == "SimulatorGame"; }));
+  // The launch comes (the game screen then finds no project and returns to My Games).
+  ASSERT_TRUE(stepUntil(
+      *a->loop, [&] { return a->mScreenSimulatorGame->lastParams.gamePath == "Space Run/"; }));
   EXPECT_EQ(cloud.requestsTo("/1/files/sandbox").size(), 1u);
   std::vector<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(dir.path()))
