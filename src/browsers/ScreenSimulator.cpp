@@ -9,7 +9,6 @@
 #include "browsers/ScreenGames.h"
 #include "platform/xml/XmlNode.h"
 #include "runtime/GameData.h"
-#include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
 #include "shell/Cloud.h"
@@ -614,7 +613,7 @@ void ScreenSimulator::launch() {
   showLoading();
   tableViewIsLocked = false;
   ScreenParams params{localBase, "ScreenSimulator"};
-  a.mAppManager->changeScreen(*a.mScreenSimulator, *a.mScreenSimulatorGame, params);
+  a.mAppManager->launchGame(*a.mScreenSimulator, params);
 }
 
 void ScreenSimulator::cancelSync() {

@@ -2,6 +2,7 @@
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
+#include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
 
@@ -28,6 +29,10 @@ void AppManager::refreshScreen() {
     a.mScreenUser->screenOut();
     a.mScreenUser->screenIn();
   }
+}
+
+void AppManager::launchGame(ScreenModule& fromScreen, const ScreenParams& params) {
+  changeScreen(fromScreen, *app().mScreenSimulatorGame, params);
 }
 
 }  // namespace vs

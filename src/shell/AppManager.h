@@ -10,6 +10,9 @@ class AppManager {
   void changeScreen(ScreenModule& fromScreen, ScreenModule& toScreen,
                     const ScreenParams& params = {});
   void refreshScreen();
+  // changeScreen to the game screen (browsers launch through here: the game screen knows the
+  // browsers, so they do not know it).
+  void launchGame(ScreenModule& fromScreen, const ScreenParams& params);
 };
 
 }  // namespace vs

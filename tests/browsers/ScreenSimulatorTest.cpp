@@ -237,7 +237,7 @@ TEST_F(MyGames, CancelDuringAStalledDownloadLeavesNoPartialFile) {
   const std::size_t row = rowOf("Space Run");
   ASSERT_TRUE(screen().onRowButtonTap(row));
   ASSERT_TRUE(
-      stepUntil(*a->loop, [&] { return cloud.requestsTo("/1/files/sandbox").size() == 3; }));
+      stepUntil(*a->loop, [&] { return cloud.requestsTo("/1/files/sandbox").size() == 6; }));
   a->loop->runFor(200);
   // Tabs are inert while the list is locked.
   TouchEvent touch;
