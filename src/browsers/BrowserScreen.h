@@ -16,8 +16,10 @@ class BrowserScreen : public ScreenModule {
   void screenOut() override;
 
   DisplayObjectPtr background;
-  GroupPtr nativeBackground, nativeBackgroundHolder;
-  void clearNativeBackground();
+  // The open pop-up menu's dim layer and the group of its pieces; null while none is open.
+  DisplayObjectPtr nativeBackground;
+  GroupPtr nativeBackgroundHolder;
+  virtual void clearNativeBackground();
 };
 
 }  // namespace vs

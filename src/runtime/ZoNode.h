@@ -18,9 +18,6 @@ namespace vs {
 
 class ZoProjectData;
 
-// Where a node has no link (no side, no children).
-inline constexpr std::uint32_t kNoNode = UINT32_MAX;
-
 template <typename T>
 class ZoRef {
  public:
@@ -82,6 +79,32 @@ class ZoRefRange {
  private:
   const T* first_ = nullptr;
   std::size_t count_ = 0;
+};
+
+// The nodes of one kind that a project holds, in chunks that never move, so that a node's
+// links and handles stay valid while more nodes are read. A run of nodes added at once (a
+// rule's children) lies side by side in one chunk.
+template <typename T>
+class ZoNodeStore {
+ public:
+  // `count` new nodes side by side.
+  T* add(std::size_t count) {
+    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < count) {
+      chunks_.emplace_back().reserve(count > kChunk ? count : kChunk);
+    }
+    std::vector<T>& chunk = chunks_.back();
+    const std::size_t first = chunk.size();
+    // Within the capacity reserved: the chunk's nodes do not move.
+    chunk.resize(first + count);
+    size_ += count;
+    return chunk.data() + first;
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr std::size_t kChunk = 2048;
+  std::vector<std::vector<T>> chunks_;
+  std::size_t size_ = 0;
 };
 
 // The project a node belongs to, and where the texts that its setters are given as owned

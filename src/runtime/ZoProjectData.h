@@ -33,14 +33,10 @@ class ZoProjectData {
   // A copy of `text` that lives as long as this data.
   const char* keep(std::string_view text);
 
-  const ZoScreenMath* math(std::uint32_t index) const {
-    return index == kNoNode ? nullptr : &maths[index];
-  }
-
   std::shared_ptr<const XmlDocument> document;
   std::deque<std::string> texts;
-  std::vector<ZoScreenECA> rules;
-  std::vector<ZoScreenMath> maths;
+  ZoNodeStore<ZoScreenECA> rules;
+  ZoNodeStore<ZoScreenMath> maths;
 
   ZoNamedList<ZoScreen> screenList;
   ZoNamedList<ZoSprite> spriteList;

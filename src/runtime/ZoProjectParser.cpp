@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <pugixml.hpp>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,21 @@ struct ReadNotes {
 
 bool named(Node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
 bool same(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
+// The same for the short words of booleans and marks, compared in place: the first differing
+// character (at the latest the text's end) stops it.
+template <std::size_t N>
+bool is(const char* text, const char (&word)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (text[i] != word[i]) return false;
+  return true;
+}
+bool startsWith(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (*text != *prefix) return false;
+  return true;
+}
+// A field's text to compare, "" for no value.
+const char* textOf(OptTextView v) { return v ? v.data() : ""; }
 
 // Element children only: text, comments and instructions between them do not count.
 // Nodes are single pointers: tested as such, without a library call.
@@ -68,10 +84,37 @@ std::string elementText(Node n) {
 
 OptText owned(const char* v) { return v ? OptText(v) : std::nullopt; }
 
-std::size_t countElements(Node n) {
-  std::size_t count = 0;
-  VS_FOR_ELEMENTS(c, n) { ++count; }
-  return count;
+// The common number attribute, a plain decimal of at most 15 digits ("0.5", "-12", "480"):
+// its digits as an integer and the power of ten below them are both exact as doubles, so one
+// division gives the correctly rounded value, the one textToNumber gives. nullopt for
+// anything else, which textToNumber reads.
+std::optional<double> plainDecimal(const char* v) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = v;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int fraction = 0;
+  const char* start = p;
+  while (*p >= '0' && *p <= '9') {
+    digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    if (++count > 15) return std::nullopt;
+  }
+  if (p == start) return std::nullopt;
+  if (*p == '.') {
+    const char* first = ++p;
+    while (*p >= '0' && *p <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+      if (++count > 15) return std::nullopt;
+    }
+    if (p == first) return std::nullopt;
+    fraction = static_cast<int>(p - first);
+  }
+  if (*p != '\0') return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowers[fraction];
+  return negative ? -value : value;
 }
 
 // The root attributes that fill project settings; a root with none of them and none of the
@@ -116,6 +159,7 @@ bool looksLikeProject(Node root) {
 // once or twice.
 OptTextView decodeOperator(OptTextView op) {
   if (!op) return op;
+  const std::string_view text = *op;
   static constexpr std::array<std::pair<std::string_view, const char*>, 8> kEscaped{{
       {"&gt;", ">"},
       {"&amp;gt;", ">"},
@@ -127,14 +171,14 @@ OptTextView decodeOperator(OptTextView op) {
       {"&amp;lt;=", "<="},
   }};
   for (const auto& [from, to] : kEscaped)
-    if (*op == from) return to;
+    if (text == from) return to;
   return op;
 }
 
 }  // namespace
 
 // Reads one document into a project and its data. A friend of the node classes: it lays the
-// nodes out and links them by index.
+// nodes out and links them by their places.
 class ZoProjectReader {
  public:
   ZoProjectReader(ZoProject& project, ZoProjectData& data) : project_(project), data_(data) {}
@@ -173,6 +217,7 @@ class ZoProjectReader {
   // The number rule on an attribute text already found (`v`, nullptr when absent).
   OptNumber numberOf(Node n, const char* attr, const char* v) {
     if (!v) return std::nullopt;
+    if (auto d = plainDecimal(v)) return d;
     if (auto d = textToNumber(v)) return d;
     if (notes_.badNumbers++ == 0) {
       // Cut long texts: the line says where, not what a hostile file wrote.
@@ -187,8 +232,8 @@ class ZoProjectReader {
   void boolean(Node n, const char* attr, Setter set) {
     const char* v = find(n, attr);
     if (!v) return;
-    if (same(v, "true")) set(true);
-    if (same(v, "false")) set(false);
+    if (is(v, "true")) set(true);
+    if (is(v, "false")) set(false);
   }
   Value raw(Node n, const char* attr) {
     if (const char* v = find(n, attr)) return std::string(v);
@@ -216,69 +261,64 @@ class ZoProjectReader {
   void readIdRecords(Node list, ZoNamedList<Record>& into);
   std::shared_ptr<ZoScreenElement> readScreenElement(Node n);
 
-  // --- rules and expressions, laid out by value and linked by index ---
-  // A node still to read: its element, its place in the rule or expression list, its level.
+  // --- rules and expressions, laid out by value and linked by their places ---
+  // A node still to read: its element, its place in the rule or expression store, its level.
   struct Pending {
     Node node;
-    std::uint32_t index;
+    void* place;
     int depth;
     bool isRule;
   };
-  // Reads the whole tree of a top-level rule already placed at `index`.
-  void readRuleTree(Node top, std::uint32_t index);
-  void readRule(Node n, std::uint32_t index, int depth, std::vector<Pending>& next);
-  void readMath(Node n, std::uint32_t index, int depth, std::vector<Pending>& next);
+  // Reads the whole tree of a top-level rule already placed at `top`.
+  void readRuleTree(Node n, ZoScreenECA& top);
+  void readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pending>& next);
+  void readMath(Node n, ZoScreenMath& m, int depth, std::vector<Pending>& next);
   void readEventAttributes(Node n, ZoScreenECA& r);
   // Sets what the action reads and gives the number of expression children it reads.
   int readActionAttributes(Node n, ZoScreenECA& r);
   // The value a "Math" rule node or an expression node of that kind carries, and the number
   // of expression children it reads; -1 for a kind that holds no value of its own.
   template <typename MathNode>
-  int readMathValue(Node n, MathNode& m, std::string_view kind);
+  int readMathValue(Node n, MathNode& m, const char* kind);
 
-  std::uint32_t newRules(std::size_t count) {
-    const std::size_t first = data_.rules.size();
-    data_.rules.resize(first + count);
-    for (std::size_t i = first; i < data_.rules.size(); ++i) data_.rules[i].owner_ = &data_;
-    return static_cast<std::uint32_t>(first);
+  ZoScreenECA* newRules(std::size_t count) {
+    ZoScreenECA* first = data_.rules.add(count);
+    for (std::size_t i = 0; i < count; ++i) first[i].owner_ = &data_;
+    return first;
   }
-  std::uint32_t newMath() {
-    data_.maths.emplace_back().owner_ = &data_;
-    return static_cast<std::uint32_t>(data_.maths.size() - 1);
+  ZoScreenMath* newMath() {
+    ZoScreenMath* m = data_.maths.add(1);
+    m->owner_ = &data_;
+    return m;
   }
-  // Links the expression children at positions 1 to `count` (left, then right) of the node
-  // at `index`, which sits at `depth`. By index: a new expression may move the node.
-  void sides(Node n, bool ofRule, std::uint32_t index, int count, int depth,
-             std::vector<Pending>& next) {
+  // Links the expression children at positions 1 to `count` (left, then right) of `node`,
+  // which sits at `depth`.
+  template <typename Owner>
+  void sides(Node n, Owner& node, int count, int depth, std::vector<Pending>& next) {
+    Node c;
     for (int i = 0; i < count; ++i) {
-      Node c = elementAt(n, static_cast<std::size_t>(i) + 1);
-      if (isNull(c) || tooDeep(depth + 1)) continue;
-      const std::uint32_t m = newMath();
-      if (ofRule) {
-        ZoScreenECA& r = data_.rules[index];
-        (i == 0 ? r.leftSide_ : r.rightSide_) = m;
-      } else {
-        ZoScreenMath& e = data_.maths[index];
-        (i == 0 ? e.leftSide_ : e.rightSide_) = m;
-      }
+      c = i == 0 ? firstElement(n) : nextElement(c);
+      if (isNull(c)) return;
+      if (tooDeep(depth + 1)) continue;
+      ZoScreenMath* m = newMath();
+      (i == 0 ? node.leftSide_ : node.rightSide_) = m;
       next.push_back({c, m, depth + 1, false});
     }
   }
-  // Places the rule children of the rule at `index` side by side: `elements` are the child
-  // elements in document order, `elseBranch` says which list they fill.
-  void ruleChildren(const std::vector<Node>& elements, std::uint32_t index, bool elseBranch,
-                    int depth, std::vector<Pending>& next) {
+  // Places the rule children of `r` side by side: `elements` are the child elements in
+  // document order, `elseBranch` says which list they fill.
+  void ruleChildren(const std::vector<Node>& elements, ZoScreenECA& r, bool elseBranch, int depth,
+                    std::vector<Pending>& next) {
     if (elements.empty()) return;
     if (depth + 1 > kMaxRuleDepth) {
       notes_.cutNodes += elements.size();
       return;
     }
-    const std::uint32_t first = newRules(elements.size());
-    ZoScreenECA& r = data_.rules[index];
+    ZoScreenECA* first = newRules(elements.size());
     (elseBranch ? r.childrenElse_ : r.children_) = first;
     (elseBranch ? r.childElseCount_ : r.childCount_) = static_cast<std::uint32_t>(elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i)
-      next.push_back({elements[i], first + static_cast<std::uint32_t>(i), depth + 1, true});
+      next.push_back({elements[i], first + i, depth + 1, true});
   }
   bool tooDeep(int depth) {
     if (depth <= kMaxRuleDepth) return false;
@@ -294,7 +334,6 @@ class ZoProjectReader {
   // The name of the screen being read, as kept in the document.
   const char* screen_ = "";
   std::vector<Pending> work_;
-  std::vector<Pending> next_;
   std::vector<Node> childScratch_;
   std::vector<Node> elseScratch_;
   std::vector<bool> branchScratch_;
@@ -302,7 +341,7 @@ class ZoProjectReader {
   // Top-level rules in document order, filed once every node has its final place.
   struct TopRule {
     std::shared_ptr<ZoScreen> screen;
-    std::uint32_t index;
+    const ZoScreenECA* rule;
   };
   std::vector<TopRule> topRules_;
 };
@@ -352,9 +391,8 @@ void ZoProjectReader::readDocument(Node root) {
       }
     }
   }
-  // Every node has its final place now: the top-level rules can be filed.
   for (const TopRule& t : topRules_) {
-    ZoScreenECAPtr rule(&data_.rules[t.index]);
+    ZoScreenECAPtr rule(t.rule);
     t.screen->addto_screenECAList(std::string(*rule->get_headName()), rule);
     if (auto sub = rule->get_headSubType())
       if (auto list = eventListForSubType(*sub)) t.screen->eventList(*list).push_back(rule);
@@ -474,21 +512,16 @@ void ZoProjectReader::readScreen(Node n) {
 
   VS_FOR_ELEMENTS(c, n) {
     if (named(c, "ScreenElementList")) {
-      screen->get_screenElementList().reserve(screen->get_screenElementList().size() +
-                                              countElements(c));
       VS_FOR_ELEMENTS(e, c) {
         std::shared_ptr<ZoScreenElement> element = readScreenElement(e);
         if (auto key = element->get_screenElementName())
           screen->addto_screenElementList(std::string(*key), std::move(element));
       }
     } else if (named(c, "ScreenECAList")) {
-      const std::size_t rules = countElements(c);
-      screen->get_screenECAList().reserve(screen->get_screenECAList().size() + rules);
-      topRules_.reserve(topRules_.size() + rules);
       VS_FOR_ELEMENTS(r, c) {
-        const std::uint32_t index = newRules(1);
-        readRuleTree(r, index);
-        if (data_.rules[index].get_headName()) topRules_.push_back({screen, index});
+        ZoScreenECA* rule = newRules(1);
+        readRuleTree(r, *rule);
+        if (rule->get_headName()) topRules_.push_back({screen, rule});
       }
     }
   }
@@ -530,13 +563,13 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
   e->set_creationType(view(n, "creationType"));
   e->set_onScreenType(view(n, "onScreenType"));
 
-  const OptTextView type = e->get_mainType();
-  if (type == "ZoScreenSprite") {
+  const char* type = textOf(e->get_mainType());
+  if (is(type, "ZoScreenSprite")) {
     e->set_baseSpriteName(view(n, "baseSpriteName"));
-  } else if (type == "ZoScreenAnimation") {
+  } else if (is(type, "ZoScreenAnimation")) {
     e->set_animationBaseSpriteName(view(n, "animationBaseSpriteName"));
     e->set_idleAnimationName(view(n, "idleAnimationName"));
-  } else if (type == "ZoScreenText") {
+  } else if (is(type, "ZoScreenText")) {
     e->set_textType(view(n, "textType"));
     e->set_textText(view(n, "textText"));
     e->set_textFont(view(n, "textFont"));
@@ -546,43 +579,43 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
   return e;
 }
 
-void ZoProjectReader::readRuleTree(Node top, std::uint32_t index) {
+void ZoProjectReader::readRuleTree(Node n, ZoScreenECA& top) {
   // Depth first in document order, as a recursive reader would go, but on a stack of our own.
   work_.clear();
-  work_.push_back({top, index, 1, true});
+  work_.push_back({n, &top, 1, true});
   while (!work_.empty()) {
     const Pending p = work_.back();
     work_.pop_back();
-    next_.clear();
+    // The node's children go on top, the first of them last, so that it is read next.
+    const auto before = static_cast<std::ptrdiff_t>(work_.size());
     if (p.isRule) {
-      readRule(p.node, p.index, p.depth, next_);
+      readRule(p.node, *static_cast<ZoScreenECA*>(p.place), p.depth, work_);
     } else {
-      readMath(p.node, p.index, p.depth, next_);
+      readMath(p.node, *static_cast<ZoScreenMath*>(p.place), p.depth, work_);
     }
-    for (auto it = next_.rbegin(); it != next_.rend(); ++it) work_.push_back(*it);
+    std::reverse(work_.begin() + before, work_.end());
   }
 }
 
-void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth, std::vector<Pending>& next) {
-  ZoScreenECA& r = data_.rules[index];
+void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pending>& next) {
   r.set_parentScreenName(screen_);
   r.set_headName(view(n, "headName"));
   r.set_headType(view(n, "headType"));
-  const OptTextView type = r.get_headType();
+  const char* type = r.get_headType().data();
   if (!type) return;
   std::vector<Node>& children = childScratch_;
   children.clear();
-  if (type == "Event") {
+  if (is(type, "Event")) {
     r.set_headSubType(view(n, "headSubType"));
     readEventAttributes(n, r);
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
-    ruleChildren(children, index, false, depth, next);
-  } else if (type == "Action") {
+    ruleChildren(children, r, false, depth, next);
+  } else if (is(type, "Action")) {
     r.set_headSubType(view(n, "headSubType"));
-    sides(n, true, index, readActionAttributes(n, r), depth, next);
-  } else if (type == "Condition") {
+    sides(n, r, readActionAttributes(n, r), depth, next);
+  } else if (is(type, "Condition")) {
     r.set_operator(decodeOperator(view(n, "operator")));
-    sides(n, true, index, 2, depth, next);
+    sides(n, r, 2, depth, next);
     // The third and later children, by name, each to its branch.
     std::vector<Node>& elseChildren = elseScratch_;
     elseChildren.clear();
@@ -600,8 +633,8 @@ void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth, std::vect
       }
     }
     const std::size_t sidesRead = next.size();
-    ruleChildren(children, index, false, depth, next);
-    ruleChildren(elseChildren, index, true, depth, next);
+    ruleChildren(children, r, false, depth, next);
+    ruleChildren(elseChildren, r, true, depth, next);
     // Both branches are read in document order: interleave them back as the file has them.
     if (next.size() == sidesRead + isElse.size()) {
       std::vector<Pending>& merged = mergeScratch_;
@@ -611,116 +644,114 @@ void ZoProjectReader::readRule(Node n, std::uint32_t index, int depth, std::vect
       std::copy(merged.begin(), merged.end(),
                 next.begin() + static_cast<std::ptrdiff_t>(sidesRead));
     }
-  } else if (type == "Math") {
+  } else if (is(type, "Math")) {
     r.set_headSubType(view(n, "headSubType"));
-    const OptTextView sub = r.get_headSubType();
+    const char* sub = r.get_headSubType().data();
     if (!sub) return;
-    if (sub == "Base") {
-      sides(n, true, index, 2, depth, next);
+    if (is(sub, "Base")) {
+      sides(n, r, 2, depth, next);
       return;
     }
     // A rule's sub-type names the kind in words.
-    std::string_view kind = *sub;
-    if (kind == "Random Number")
+    const char* kind = sub;
+    if (is(kind, "Random Number"))
       kind = "RandomNumber";
-    else if (kind == "Game Object Property")
+    else if (is(kind, "Game Object Property"))
       kind = "GameObjectProperty";
-    else if (kind == "RandomNumber" || kind == "GameObjectProperty")
+    else if (is(kind, "RandomNumber") || is(kind, "GameObjectProperty"))
       return;
     const int count = readMathValue(n, r, kind);
-    if (count > 0) sides(n, true, index, count, depth, next);
-  } else if (type == "Timer") {
+    if (count > 0) sides(n, r, count, depth, next);
+  } else if (is(type, "Timer")) {
     r.set_headTimerDelay(number(n, "headTimerDelay"));
     r.set_headTimerLoopCount(number(n, "headTimerLoopCount"));
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
-    ruleChildren(children, index, false, depth, next);
-  } else if (type == "Repeat") {
+    ruleChildren(children, r, false, depth, next);
+  } else if (is(type, "Repeat")) {
     r.set_headSubType(view(n, "headSubType"));
-    const OptTextView sub = r.get_headSubType();
-    if (sub == "Repeat For Game Obj") {
+    const char* sub = textOf(r.get_headSubType());
+    if (is(sub, "Repeat For Game Obj")) {
       r.set_headGameObjectName(view(n, "headGameObjectName"));
       r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
-    } else if (sub == "Repeat X Times") {
+    } else if (is(sub, "Repeat X Times")) {
       r.set_headTimes(number(n, "headTimes"));
     }
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
-    ruleChildren(children, index, false, depth, next);
+    ruleChildren(children, r, false, depth, next);
   }
 }
 
 void ZoProjectReader::readEventAttributes(Node n, ZoScreenECA& r) {
-  const OptTextView sub = r.get_headSubType();
-  if (!sub) return;
-  const std::string_view s = *sub;
-  if (s == "Screen Slide") {
+  const char* s = r.get_headSubType().data();
+  if (!s) return;
+  if (is(s, "Screen Slide")) {
     r.set_headSlideDirection(view(n, "headSlideDirection"));
-  } else if (s == "Game Obj Pressed" || s == "Game Obj Released" || s == "Game Obj Moved" ||
-             s == "Game Obj Spawned" || s == "Game Obj Removed") {
+  } else if (is(s, "Game Obj Pressed") || is(s, "Game Obj Released") || is(s, "Game Obj Moved") ||
+             is(s, "Game Obj Spawned") || is(s, "Game Obj Removed")) {
     r.set_headGameObjectName(view(n, "headGameObjectName"));
     r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
-  } else if (s == "Game Obj Collided") {
+  } else if (is(s, "Game Obj Collided")) {
     r.set_headGameObjectName(view(n, "headGameObjectName"));
     r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
     r.set_headCollidedGameObjectName(view(n, "headCollidedGameObjectName"));
     r.set_headCollidedGameObjectScreenType(view(n, "headCollidedGameObjectScreenType"));
-  } else if (s == "In App Product Purchased") {
+  } else if (is(s, "In App Product Purchased")) {
     r.set_headInAppProductName(view(n, "headInAppProductName"));
-  } else if (s == "Ads Watched") {
+  } else if (is(s, "Ads Watched")) {
     r.set_headAdUnitName(view(n, "headAdUnitName"));
-  } else if (s == "Notification Clicked") {
+  } else if (is(s, "Notification Clicked")) {
     r.set_headNotificationName(view(n, "headNotificationName"));
   }
 }
 
 int ZoProjectReader::readActionAttributes(Node n, ZoScreenECA& r) {
-  const OptTextView sub = r.get_headSubType();
-  if (!sub) return 0;
-  const std::string_view s = *sub;
+  const char* s = r.get_headSubType().data();
+  if (!s) return 0;
   auto object = [&] {
     r.set_headGameObjectName(view(n, "headGameObjectName"));
     r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
   };
-  if (s == "Edit Variable") {
+  if (is(s, "Edit Variable")) {
     r.set_headVariableName(view(n, "headVariableName"));
     return 1;
   }
-  if (s == "Edit Game Object") {
+  if (is(s, "Edit Game Object")) {
     object();
     r.set_headGameObjectType(view(n, "headGameObjectType"));
     r.set_headGameObjectPropertyType(view(n, "headGameObjectPropertyType"));
     return 1;
   }
-  if (s == "Spawn Game Object") {
+  if (is(s, "Spawn Game Object")) {
     object();
-  } else if (s == "Destroy Game Object") {
+  } else if (is(s, "Destroy Game Object")) {
     object();
     r.set_headGameObjectType(view(n, "headGameObjectType"));
-  } else if (s == "Change Animation") {
+  } else if (is(s, "Change Animation")) {
     object();
     r.set_headGameObjectType(view(n, "headGameObjectType"));
     r.set_headAnimationName(view(n, "headAnimationName"));
-  } else if (s == "Change Screen") {
+  } else if (is(s, "Change Screen")) {
     r.set_headScreenName(view(n, "headScreenName"));
-  } else if (s == "Go To URL" || s == "Go To App Page" || s == "Go To Share Pop Up") {
+  } else if (is(s, "Go To URL") || is(s, "Go To App Page") || is(s, "Go To Share Pop Up")) {
     return 1;
-  } else if (s == "Play Sound") {
+  } else if (is(s, "Play Sound")) {
     r.set_headSoundName(view(n, "headSoundName"));
     r.set_headPlayType(view(n, "headPlayType"));
-  } else if (s == "Stop Sound") {
+  } else if (is(s, "Stop Sound")) {
     r.set_headSoundName(view(n, "headSoundName"));
-  } else if (s == "Log Event") {
+  } else if (is(s, "Log Event")) {
     r.set_headFlurryEventName(view(n, "flurryEventName"));
     return 1;
-  } else if (s == "Set Highscore") {
+  } else if (is(s, "Set Highscore")) {
     r.set_headLeaderboardName(view(n, "leaderboardName"));
     return 1;
-  } else if (s == "Unlock Achievement") {
+  } else if (is(s, "Unlock Achievement")) {
     r.set_headAchievementName(view(n, "achievementName"));
-  } else if (s == "Buy Product") {
+  } else if (is(s, "Buy Product")) {
     r.set_headInAppProductName(view(n, "inAppProductName"));
-  } else if (s == "Show Ad" || s == "Hide Ad") {
+  } else if (is(s, "Show Ad") || is(s, "Hide Ad")) {
     r.set_headAdUnitName(view(n, "adName"));
-  } else if (s == "Schedule Notification") {
+  } else if (is(s, "Schedule Notification")) {
     r.set_headNotificationName(view(n, "notificationName"));
     return 2;
   }
@@ -728,27 +759,27 @@ int ZoProjectReader::readActionAttributes(Node n, ZoScreenECA& r) {
 }
 
 template <typename MathNode>
-int ZoProjectReader::readMathValue(Node n, MathNode& m, std::string_view kind) {
-  if (kind == "Variable") {
+int ZoProjectReader::readMathValue(Node n, MathNode& m, const char* kind) {
+  if (is(kind, "Variable")) {
     m.set_mathVariableName(view(n, "mathVariableName"));
-  } else if (kind == "Number") {
+  } else if (is(kind, "Number")) {
     m.set_mathNumberValue(number(n, "mathNumberValue"));
-  } else if (kind == "RandomNumber") {
+  } else if (is(kind, "RandomNumber")) {
     m.set_mathRandomNumberFromValue(number(n, "mathRandomNumberFromValue"));
     m.set_mathRandomNumberToValue(number(n, "mathRandomNumberToValue"));
-  } else if (kind == "Boolean") {
+  } else if (is(kind, "Boolean")) {
     boolean(n, "mathBooleanValue", [&](bool b) { m.set_mathBooleanValue(b); });
-  } else if (kind == "String") {
+  } else if (is(kind, "String")) {
     m.set_mathStringValue(view(n, "mathStringValue"));
-  } else if (kind == "GameObjectProperty") {
+  } else if (is(kind, "GameObjectProperty")) {
     m.set_mathGameObjectPropertyPropertyType(view(n, "mathGameObjectPropertyPropertyType"));
     m.set_mathGameObjectPropertyGameObjectType(view(n, "mathGameObjectPropertyGameObjectType"));
     m.set_mathGameObjectPropertyGameObjectName(view(n, "mathGameObjectPropertyGameObjectName"));
     m.set_mathGameObjectPropertyGameObjectScreenType(
         view(n, "mathGameObjectPropertyGameObjectScreenType"));
-  } else if (kind == "Event") {
+  } else if (is(kind, "Event")) {
     m.set_mathEventType(view(n, "mathEventType"));
-  } else if (kind == "Function") {
+  } else if (is(kind, "Function")) {
     m.set_functionType(view(n, "functionType"));
     return 1;
   } else {
@@ -757,22 +788,20 @@ int ZoProjectReader::readMathValue(Node n, MathNode& m, std::string_view kind) {
   return 0;
 }
 
-void ZoProjectReader::readMath(Node n, std::uint32_t index, int depth, std::vector<Pending>& next) {
-  ZoScreenMath& m = data_.maths[index];
+void ZoProjectReader::readMath(Node n, ZoScreenMath& m, int depth, std::vector<Pending>& next) {
   m.set_parentScreenName(screen_);
   m.set_mathName(view(n, "mathName"));
-  if (m.get_mathName() == "null") return;
+  if (const char* name = m.get_mathName().data(); name && is(name, "null")) return;
   m.set_mathType(view(n, "mathType"));
-  const OptTextView type = m.get_mathType();
-  if (!type) return;
-  constexpr std::string_view kPrefix = "ZoObject::ZoMath";
-  const std::string_view t = *type;
-  if (t == "ZoObject::ZoMathBase") {
+  const char* t = m.get_mathType().data();
+  if (!t) return;
+  static constexpr char kPrefix[] = "ZoObject::ZoMath";
+  if (is(t, "ZoObject::ZoMathBase")) {
     m.set_operator(view(n, "operator"));
-    sides(n, false, index, 2, depth, next);
-  } else if (t.starts_with(kPrefix)) {
-    const int count = readMathValue(n, m, t.substr(kPrefix.size()));
-    if (count > 0) sides(n, false, index, count, depth, next);
+    sides(n, m, 2, depth, next);
+  } else if (startsWith(t, kPrefix)) {
+    const int count = readMathValue(n, m, t + sizeof kPrefix - 1);
+    if (count > 0) sides(n, m, count, depth, next);
   }
 }
 

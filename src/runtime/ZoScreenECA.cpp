@@ -29,8 +29,8 @@ void ZoScreenECA::printNode(Log& log, std::string_view title) const {
   changed("headCollidedGameObjectScreenType", headCollidedGameObjectScreenType_,
           defaults.headCollidedGameObjectScreenType_);
   changed("operator", operator_, defaults.operator_);
-  if (leftSide_ != kNoNode) d.line("leftSide: (expression)");
-  if (rightSide_ != kNoNode) d.line("rightSide: (expression)");
+  if (leftSide_) d.line("leftSide: (expression)");
+  if (rightSide_) d.line("rightSide: (expression)");
   changed("headVariableName", headVariableName_, defaults.headVariableName_);
   changed("headGameObjectPropertyType", headGameObjectPropertyType_,
           defaults.headGameObjectPropertyType_);

@@ -19,14 +19,14 @@ using ZoScreenECAList = ZoRefRange<ZoScreenECA>;
 class ZoScreenECA : public ZoNodeBase {
  public:
   // The body of an event, timer or repeat; the then-branch of a condition.
-  ZoScreenECAList get_children() const;
-  ZoScreenECAList get_childrenElse() const;
+  ZoScreenECAList get_children() const { return {children_, childCount_}; }
+  ZoScreenECAList get_childrenElse() const { return {childrenElse_, childElseCount_}; }
 
   std::string_view get_parentScreenName() const { return parentScreenName_.value(); }
   void set_parentScreenName(const char* kept) { parentScreenName_ = kept; }
   void set_parentScreenName(const std::string& name) { parentScreenName_ = keepText(name); }
-  ZoScreenMathPtr get_leftSide() const;
-  ZoScreenMathPtr get_rightSide() const;
+  ZoScreenMathPtr get_leftSide() const { return ZoScreenMathPtr(leftSide_); }
+  ZoScreenMathPtr get_rightSide() const { return ZoScreenMathPtr(rightSide_); }
 
  private:
   OptTextView parentScreenName_{""};
@@ -84,13 +84,14 @@ class ZoScreenECA : public ZoNodeBase {
 
  private:
   friend class ZoProjectReader;
-  // Children and else-children each lie side by side in the project's rule list.
-  std::uint32_t children_ = 0;
+  // Children and else-children each lie side by side in the project's rule store, whose
+  // nodes never move.
+  const ZoScreenECA* children_ = nullptr;
+  const ZoScreenECA* childrenElse_ = nullptr;
   std::uint32_t childCount_ = 0;
-  std::uint32_t childrenElse_ = 0;
   std::uint32_t childElseCount_ = 0;
-  std::uint32_t leftSide_ = kNoNode;
-  std::uint32_t rightSide_ = kNoNode;
+  const ZoScreenMath* leftSide_ = nullptr;
+  const ZoScreenMath* rightSide_ = nullptr;
 };
 
 }  // namespace vs

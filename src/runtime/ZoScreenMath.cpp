@@ -17,8 +17,8 @@ void ZoScreenMath::print(Log& log, std::string_view title) const {
   d.field("parentScreenName", get_parentScreenName());
   d.field("mathName", mathName_);
   d.field("mathType", mathType_);
-  if (leftSide_ != kNoNode) d.line("leftSide: (expression)");
-  if (rightSide_ != kNoNode) d.line("rightSide: (expression)");
+  if (leftSide_) d.line("leftSide: (expression)");
+  if (rightSide_) d.line("rightSide: (expression)");
   changed("operator", operator_, defaults.operator_);
   dumpMathValues(*this, defaults, changed);
 }

@@ -20,8 +20,8 @@ class ZoScreenMath : public ZoNodeBase {
   std::string_view get_parentScreenName() const { return parentScreenName_.value(); }
   void set_parentScreenName(const char* kept) { parentScreenName_ = kept; }
   void set_parentScreenName(const std::string& name) { parentScreenName_ = keepText(name); }
-  ZoScreenMathPtr get_leftSide() const;
-  ZoScreenMathPtr get_rightSide() const;
+  ZoScreenMathPtr get_leftSide() const { return ZoScreenMathPtr(leftSide_); }
+  ZoScreenMathPtr get_rightSide() const { return ZoScreenMathPtr(rightSide_); }
 
  private:
   OptTextView parentScreenName_{""};
@@ -53,8 +53,8 @@ class ZoScreenMath : public ZoNodeBase {
 
  private:
   friend class ZoProjectReader;
-  std::uint32_t leftSide_ = kNoNode;
-  std::uint32_t rightSide_ = kNoNode;
+  const ZoScreenMath* leftSide_ = nullptr;
+  const ZoScreenMath* rightSide_ = nullptr;
 };
 
 // The expression values that a "Math" rule node and an expression node both carry, each

@@ -53,8 +53,17 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
       },
       stage->sharedFonts());
   popups = std::make_unique<Popups>(log);
-  // An open alert is laid out again for the turned content.
-  stage->addResizeListener([this](const ResizeEvent&) { alerts->redraw(); });
+  popups->attachLayer(
+      stage->nativeLayer(),
+      [this] {
+        return std::pair<double, double>{stage->contentWidth(), stage->contentHeight()};
+      },
+      stage->sharedFonts());
+  // An open alert or pop-up sheet is laid out again for the turned content.
+  stage->addResizeListener([this](const ResizeEvent&) {
+    alerts->redraw();
+    popups->redraw();
+  });
 
   NetOptions netOptions;
   netOptions.caFile = settings().caFile;

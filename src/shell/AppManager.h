@@ -10,8 +10,8 @@ class AppManager {
   void changeScreen(ScreenModule& fromScreen, ScreenModule& toScreen,
                     const ScreenParams& params = {});
   void refreshScreen();
-  // changeScreen to the game screen (browsers launch through here: the game screen knows the
-  // browsers, so they do not know it).
+  // changeScreen to the game screen (mScreenSimulatorGame), for the browsers, which sit beside
+  // the game screen and do not include it.
   void launchGame(ScreenModule& fromScreen, const ScreenParams& params);
 };
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "browsers/ScreenSimulator.h"
+#include "browsers/ShowcaseState.h"
 #include "platform/render/HeadlessRenderer.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
 #include "shell/GameSteps.h"
 #include "shell/Overlays.h"
 #include "shell/ServiceSteps.h"
+#include "shell/TapText.h"
 
 namespace vs {
 
@@ -64,6 +66,8 @@ nlohmann::ordered_json appState(App& a) {
   if (a.mScreenSimulator) s["myGames"] = a.mScreenSimulator->stateJson();
   addServiceState(s);
   s["game"] = gameState(a);
+  s["showcase"] = showcaseState(a);
+  s["platformLog"] = popupLog(a);
   return s;
 }
 
@@ -101,6 +105,18 @@ int runScript(App& a, std::istream& script, std::ostream& out) {
       if (ok) {
         touchAndStep(a, "began", 1, x, y);
         touchAndStep(a, "ended", 1, x, y);
+      }
+    } else if (cmd == "tap-text") {
+      std::string text;
+      std::getline(in >> std::ws, text);
+      ok = !text.empty();
+      if (ok) {
+        if (auto p = findVisibleText(*a.stage, text)) {
+          touchAndStep(a, "began", 1, p->x, p->y);
+          touchAndStep(a, "ended", 1, p->x, p->y);
+        } else {
+          a.log.print("tap-text: no visible text \"" + text + "\"");
+        }
       }
     } else if (cmd == "touch") {
       std::string phase;

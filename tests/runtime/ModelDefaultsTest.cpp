@@ -137,5 +137,27 @@ TEST(ModelDefaults, NamedListsKeepTheFirstPlaceOfAReplacedName) {
   EXPECT_FALSE(list.find("d"));
 }
 
+TEST(ModelDefaults, NamedListsHoldManyNamesThroughGrowthAndClearing) {
+  // Enough names to grow the index many times, every seventh entered again, then all gone.
+  OrderedMap<std::string, int> list;
+  constexpr int kNames = 5000;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kNames; ++i) EXPECT_TRUE(list.set("n" + std::to_string(i), i));
+    for (int i = 0; i < kNames; i += 7) EXPECT_FALSE(list.set("n" + std::to_string(i), -i));
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(kNames));
+    for (int i = 0; i < kNames; ++i) {
+      const std::string name = "n" + std::to_string(i);
+      ASSERT_EQ(list.at(static_cast<std::size_t>(i)).first, name);
+      ASSERT_TRUE(list.contains(name));
+      EXPECT_EQ(*list.find(name), i % 7 == 0 ? -i : i);
+    }
+    EXPECT_FALSE(list.contains("n" + std::to_string(kNames)));
+    EXPECT_FALSE(list.find(""));
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(list.contains("n1"));
+  }
+}
+
 }  // namespace
 }  // namespace vs

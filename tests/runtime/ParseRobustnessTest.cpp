@@ -6,6 +6,7 @@
 
 #include "ProjectTestHelpers.h"
 #include "platform/xml/XmlDocument.h"
+#include "runtime/ValueText.h"
 
 namespace vs {
 namespace {
@@ -341,6 +342,69 @@ TEST(ParseDeepFiles, DeepUnknownElementsAreNotWalked) {
   EXPECT_TRUE(parse(root, project, log));
   EXPECT_EQ(project.get_projectName(), "P");
   EXPECT_TRUE(log.captured().empty());
+}
+
+// Every number attribute reads to exactly the value of the number rule (textToNumber),
+// whichever way the reader takes to it: short decimals, long ones, signs, blanks, exponents,
+// zeros and texts that are no number.
+TEST(ParseNumbers, EveryFormReadsAsTheNumberRuleSays) {
+  const std::vector<std::string> texts = {
+      "0",
+      "-0",
+      "0.0",
+      "-0.0",
+      "7",
+      "480",
+      "0.5",
+      "0.1",
+      "0.3",
+      "-0.2",
+      "9.8",
+      "123.456",
+      "1.000",
+      "00012.50",
+      "0.000000000000001",
+      "99999999999999.9",
+      "123456789012345",
+      "1234567890123456",
+      "12345678901234.56",
+      "9007199254740993",
+      "3.14159265358979323846",
+      "1e3",
+      "2.5E-3",
+      "+4",
+      " 5 ",
+      "1.",
+      ".5",
+      "-",
+      "1.2.3",
+      "0x10",
+      "nan",
+      "",
+      "1e999",
+      "1e-999",
+      "12a",
+      "--1",
+  };
+  std::string xml = R"(<Project name="N"><ScreenList><Screen name="S"><ScreenElementList>)";
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    xml += "<ScreenElement name=\"e" + std::to_string(i) + "\" xPos=\"" + texts[i] + "\"/>";
+  xml += "</ScreenElementList></Screen></ScreenList></Project>";
+  Log log;
+  log.setSink(nullptr);
+  ZoProject project;
+  ASSERT_TRUE(parse(parseXmlDocument(xml, log, "numbers"), project, log));
+  const ZoScreen& screen = entry(project.get_screenList(), "S");
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE("\"" + texts[i] + "\"");
+    const OptNumber got = element(screen, "e" + std::to_string(i)).get_xPos();
+    const OptNumber want = textToNumber(texts[i]);
+    ASSERT_EQ(got.has_value(), want.has_value());
+    if (want) {
+      EXPECT_EQ(*got, *want);
+      EXPECT_EQ(std::signbit(*got), std::signbit(*want));
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "platform/xml/XmlDocument.h"
 
-#include <filesystem>
+#include <optional>
 
 #include "platform/core/Log.h"
+#include "platform/files/ReadFile.h"
 
 namespace vs {
 
@@ -24,19 +25,20 @@ XmlDocumentPtr finish(std::shared_ptr<XmlDocument> doc, const pugi::xml_parse_re
 
 }  // namespace
 
-XmlDocumentPtr loadXmlDocument(const std::string& path, Log& log) {
-  // Only regular files: a folder "opens" on Linux and reports an absurd size.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    log.print("XML error: cannot read " + path);
+XmlDocumentPtr loadXmlDocument(const std::string& path, Log& log, std::size_t maxBytes) {
+  // Only regular files of bounded size: a folder "opens" on Linux and reports an absurd size,
+  // a device such as /dev/zero never ends.
+  std::string why;
+  std::optional<std::string> bytes = readRegularFile(path, maxBytes, why);
+  if (!bytes) {
+    const bool tooLarge = why.starts_with("larger than");
+    log.print("XML error: cannot read " + path + (tooLarge ? " (" + why + ")" : ""));
     return nullptr;
   }
   auto doc = std::make_shared<XmlDocument>();
-  pugi::xml_parse_result r = doc->doc.load_file(path.c_str());
-  if (r.status == pugi::status_file_not_found || r.status == pugi::status_io_error) {
-    log.print("XML error: cannot read " + path);
-    return nullptr;
-  }
+  doc->buffer = std::move(*bytes);
+  // Parsed in place: the document's texts stay in the buffer it keeps.
+  pugi::xml_parse_result r = doc->doc.load_buffer_inplace(doc->buffer.data(), doc->buffer.size());
   return finish(std::move(doc), r, log, path);
 }
 

@@ -4,6 +4,8 @@
 
 namespace vs {
 
+static_assert(kMaxXmlTreeFileBytes == kMaxXmlFileBytes);
+
 XmlNode::~XmlNode() {
   std::vector<std::shared_ptr<XmlNode>> pending;
   pending.swap(child);
@@ -51,8 +53,8 @@ XmlNodePtr convert(const pugi::xml_node& rootEl) {
 
 }  // namespace
 
-XmlNodePtr loadXmlFile(const std::string& path, Log& log) {
-  XmlDocumentPtr doc = loadXmlDocument(path, log);
+XmlNodePtr loadXmlFile(const std::string& path, Log& log, std::size_t maxBytes) {
+  XmlDocumentPtr doc = loadXmlDocument(path, log, maxBytes);
   return doc ? convert(doc->root()) : nullptr;
 }
 

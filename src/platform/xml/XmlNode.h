@@ -2,6 +2,7 @@
 // The node tree of an XML file: `name`, `properties` (attributes in document order),
 // `child` (element children only, in document order) and `value` (the element's text).
 // Reading never throws: a missing or malformed file gives no tree and one console line.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +33,13 @@ struct XmlNode {
 
 using XmlNodePtr = std::shared_ptr<XmlNode>;
 
+// The largest file loadXmlFile takes unless told otherwise (the document reader's bound).
+inline constexpr std::size_t kMaxXmlTreeFileBytes = std::size_t{256} << 20;
+
 // Loads a file; nullptr (with a console line naming the file and the fault) when it is
-// missing or not well-formed.
-XmlNodePtr loadXmlFile(const std::string& path, Log& log);
+// missing, not a regular file, larger than `maxBytes` or not well-formed.
+XmlNodePtr loadXmlFile(const std::string& path, Log& log,
+                       std::size_t maxBytes = kMaxXmlTreeFileBytes);
 // Same from text in memory; `what` names it in the console line.
 XmlNodePtr parseXmlText(std::string_view text, Log& log, const std::string& what = "text");
 

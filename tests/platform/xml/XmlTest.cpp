@@ -99,5 +99,27 @@ TEST(Xml, LoadsFileFromDisk) {
   EXPECT_EQ(*root->property("projectFileName"), "p.xml");
 }
 
+TEST(Xml, FileOverTheBoundIsRefused) {
+  test::ScratchDir dir;
+  const std::string text = "<files projectFileName=\"p.xml\"/>";
+  dir.put("f.xml", text);
+  const std::string path = dir / "f.xml";
+  Log log;
+  log.setSink(nullptr);
+  log.setCapture(true);
+  // At the bound it loads; one byte over, neither reader takes it, and the line says why.
+  EXPECT_TRUE(loadXmlDocument(path, log, text.size()));
+  EXPECT_TRUE(loadXmlFile(path, log, text.size()));
+  EXPECT_TRUE(log.captured().empty());
+  EXPECT_EQ(loadXmlDocument(path, log, text.size() - 1), nullptr);
+  EXPECT_EQ(loadXmlFile(path, log, text.size() - 1), nullptr);
+  ASSERT_EQ(log.captured().size(), 2u);
+  EXPECT_EQ(log.captured()[0], "XML error: cannot read " + path + " (larger than " +
+                                   std::to_string(text.size() - 1) + " bytes)");
+  // A device that never ends is not a file.
+  EXPECT_EQ(loadXmlDocument("/dev/zero", log), nullptr);
+  EXPECT_EQ(log.captured().back(), "XML error: cannot read /dev/zero");
+}
+
 }  // namespace
 }  // namespace vs
