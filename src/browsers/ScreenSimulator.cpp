@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "browsers/BrowserUi.h"
 #include "browsers/ScreenGames.h"
 #include "platform/xml/XmlNode.h"
 #include "runtime/GameData.h"
@@ -27,16 +28,6 @@ const char* kPrompt =
     "account";
 
 Color grey(double v) { return rgb(v / 255.0, v / 255.0, v / 255.0); }
-
-SpritePtr uiSprite(const std::string& sheetKey, const std::string& frame, const GroupPtr& parent) {
-  App& a = app();
-  auto sheet = a.spriteSheets.find(sheetKey);
-  auto set = a.spriteSets.find(sheetKey);
-  if (sheet == a.spriteSheets.end() || set == a.spriteSets.end()) return nullptr;
-  auto s = a.stage->newSprite(sheet->second, set->second, parent);
-  if (s) s->setSequence(frame);
-  return s;
-}
 
 void showFrame(const SpritePtr& s, const std::string& frame) {
   if (s) s->setSequence(frame);
@@ -655,7 +646,10 @@ nlohmann::ordered_json ScreenSimulator::stateJson() const {
         {"game", syncGame()}, {"present", numOfTotalFilesDownloaded}, {"total", numOfTotalFiles}};
   else
     s["sync"] = nullptr;
-  s["menu"] = nullptr;
+  if (nativeMenu)
+    s["menu"] = nativeMenu->itemTexts();
+  else
+    s["menu"] = nullptr;
   return s;
 }
 
@@ -716,22 +710,7 @@ void ScreenSimulator::shareWithLink(const DropboxEvent& event, const std::string
   const std::string icon = gameName + "/gameIcon.png";
   if (a.files->fileExists(icon, BaseDir::Documents))
     if (auto p = a.files->path(icon, BaseDir::Documents)) image = *p;
-  const bool android = a.isAndroid();
-  const std::string popup = android ? "social" : "activity";
-  if (!a.popups->canShowPopup(popup)) {
-    if (android)
-      a.alerts->showAlert("Cannot access the social plugin",
-                          "You have to upgrade to newer Android version", {"OK"});
-    else
-      a.alerts->showAlert("Cannot access the activity controller.", "Are you using iOS 7 or later?",
-                          {"OK"});
-    return;
-  }
-  std::map<std::string, std::string> options{
-      {"message", text}, {"image", image}, {"url", a.g.mFacebookAppLink}};
-  if (android) options["service"] = "share";
-  a.popups->showPopup(popup, std::move(options));
-  unlockAppAchievement("sharewithfriends");
+  showSharePopup(text, image, a.g.mFacebookAppLink);
 }
 
 void ScreenSimulator::requestPublish(const std::string& gameName) {
@@ -744,20 +723,12 @@ void ScreenSimulator::requestPublishLinkListener(const DropboxEvent& event) {
   App& a = app();
   auto link = linkOf(event);
   if (!link) return;  // the menu stays open
-  if (a.popups->canShowPopup("mail")) {
-    a.popups->showPopup(
-        "mail", {{"to", a.settings().publishAddress},
-                 {"subject", "I have created a great game with Vorstel!"},
-                 {"body", "It's time to publish! Please review my game from " + *link +
-                              " and if you like it, first publish on Vorstel Showcase, then "
-                              "AppStore and Google Play!"}});
-    unlockAppAchievement("requestpublish");
-  } else {
-    a.alerts->showAlert(
-        "No registered e-mail account!",
-        "You have to register an e-mail account with native e-mail app to share via e-mail",
-        {"OK"});
-  }
+  MailMessage mail{{a.settings().publishAddress},
+                   "I have created a great game with Vorstel!",
+                   "It's time to publish! Please review my game from " + *link +
+                       " and if you like it, first publish on Vorstel Showcase, then AppStore and "
+                       "Google Play!"};
+  if (showMailComposer(mail)) unlockAppAchievement("requestpublish");
   clearNativeBackground();
 }
 
@@ -769,7 +740,47 @@ bool ScreenSimulator::onMoreButtonTap(std::size_t row) {
     return true;
   }
   if (b->moreButton->sequence() != "more" || tableViewIsLocked || isContentMoved) return false;
+  openMenu(row);
   return true;
+}
+
+void ScreenSimulator::openMenu(std::size_t row) {
+  App& a = app();
+  clearNativeBackground();
+  const std::string gameName = rowGameName(row);
+  std::vector<MenuItem> items;
+  items.push_back({"Request Publish", [this, gameName] { requestPublish(gameName); }});
+  items.push_back({"Clear Game Data", [this, gameName] {
+                     clearGameData(gameName);
+                     if (nativeMenu) nativeMenu->close();
+                   }});
+  NativeMenuOptions o = browserMenuOptions(std::move(items), 0.01, 0.15);
+  o.anchorY = tableView->top() + kRowHeight * (static_cast<double>(row) - 1) + kRowHeight / 2 +
+              tableView->contentPosition();
+  o.bandHeight = kRowHeight;
+  o.shiftOntoScreen = false;
+  o.cancelFontSize = 41;
+  o.onCleared = [this] { clearNativeBackground(); };
+  nativeMenu = NativeMenu::open(a.g.mGameHolder, *a.stage, *a.input, a.loop->timers(),
+                                *a.transitions, std::move(o));
+  nativeBackground = nativeMenu->dimLayer();
+  nativeBackgroundHolder = nativeMenu->holder();
+  nativeRequestPublishButton = nativeMenu->itemButton(0);
+  nativeRequestPublishButtonText = nativeMenu->itemText(0);
+  nativeClearGameDataButton = nativeMenu->itemButton(1);
+  nativeClearGameDataButtonText = nativeMenu->itemText(1);
+}
+
+void ScreenSimulator::clearNativeBackground() {
+  // Moved out first: clearing runs onCleared, which comes back here.
+  NativeMenuPtr menu = std::move(nativeMenu);
+  nativeMenu.reset();
+  if (menu) menu->clear();
+  BrowserScreen::clearNativeBackground();
+  nativeRequestPublishButton.reset();
+  nativeClearGameDataButton.reset();
+  nativeRequestPublishButtonText.reset();
+  nativeClearGameDataButtonText.reset();
 }
 
 void ScreenSimulator::clearGameData(const std::string& gameName) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "browsers/BrowserScreen.h"
+#include "platform/dialogs/NativeMenu.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Sprite.h"
@@ -57,6 +58,12 @@ class ScreenSimulator : public BrowserScreen, public DropboxRequester, public We
   int numOfTotalFiles = 0;
   int numOfTotalFilesDownloaded = 0;
   DownloadDelegate callback;
+
+  // --- the pop-up menu (nativeBackground is set exactly while one is open) ---
+  NativeMenuPtr nativeMenu;
+  SpritePtr nativeRequestPublishButton, nativeClearGameDataButton;
+  TextPtr nativeRequestPublishButtonText, nativeClearGameDataButtonText;
+  void clearNativeBackground() override;
 
   // --- the cloud client's requester ---
   void addTopNavigationBar() override { WebPopupCloseBar::addTopNavigationBar(); }
@@ -118,6 +125,7 @@ class ScreenSimulator : public BrowserScreen, public DropboxRequester, public We
   void endSyncLook();
   void removeSyncObjects();
   void shareWithLink(const DropboxEvent& event, const std::string& gameName);
+  void openMenu(std::size_t row);
 
   std::uint64_t entry_ = 0;  // bumped at each entry and exit
   std::uint64_t sync_ = 0;   // bumped at each sync start and cancel

@@ -557,11 +557,11 @@ TEST_F(MyGames, ShareOffersTheGamesLinkWithItsIcon) {
   const PopupCall& call = a->popups->calls().back();
   EXPECT_EQ(call.name, "activity");
   const std::string link = cloud.url("/s/Space%20Run");
-  EXPECT_EQ(call.options.at("message"),
-            "Download my new game from " + link +
-                " and put it into your Dropbox/Apps/VorstelGames folder");
-  EXPECT_EQ(call.options.at("url"), "https://apps.example/vorstel");
-  EXPECT_EQ(call.options.at("image"), a->resourcePath("ui/gameIcon.png"));
+  EXPECT_EQ(call.lists.at("items"),
+            (std::vector<std::string>{"image:" + a->resourcePath("ui/gameIcon.png"),
+                                      "string:Download my new game from " + link +
+                                          " and put it into your Dropbox/Apps/VorstelGames folder",
+                                      "url:https://apps.example/vorstel"}));
   const auto& got = a->mGameNetwork->achievements();
   EXPECT_NE(std::find(got.begin(), got.end(), "com.kelvaro.vorstelsimulator.sharewithfriends"),
             got.end());
@@ -576,9 +576,10 @@ TEST_F(MyGames, ShareOffersTheGamesLinkWithItsIcon) {
   EXPECT_EQ(cloud.requestsTo("/1/shares/sandbox").size(), 3u);
   std::vector<std::string> images;
   for (std::size_t i = before; i < a->popups->calls().size(); ++i)
-    images.push_back(a->popups->calls()[i].options.at("image"));
-  EXPECT_NE(std::find(images.begin(), images.end(), documents() + "/Bouncer/gameIcon.png"),
-            images.end());
+    images.push_back(a->popups->calls()[i].lists.at("items").at(0));
+  EXPECT_NE(
+      std::find(images.begin(), images.end(), "image:" + documents() + "/Bouncer/gameIcon.png"),
+      images.end());
 
   // An error reply offers nothing; an unavailable pop-up gives its alert and no achievement.
   cloud.setFaults({{{"match", "/1/shares"}, {"status", 401}, {"body", R"({"error": "x"})"}}});
@@ -605,7 +606,7 @@ TEST_F(MyGames, RequestPublishMailsTheLinkOrSaysThereIsNoMailAccount) {
   ASSERT_TRUE(stepUntil(*a->loop, [&] { return !a->popups->calls().empty(); }));
   const PopupCall& mail = a->popups->calls().back();
   EXPECT_EQ(mail.name, "mail");
-  EXPECT_EQ(mail.options.at("to"), "publish@example.org");
+  EXPECT_EQ(mail.lists.at("to"), std::vector<std::string>{"publish@example.org"});
   EXPECT_EQ(mail.options.at("subject"), "I have created a great game with Vorstel!");
   EXPECT_EQ(mail.options.at("body"),
             "It's time to publish! Please review my game from " + cloud.url("/s/Space%20Run") +
@@ -636,6 +637,40 @@ TEST_F(MyGames, RequestPublishMailsTheLinkOrSaysThereIsNoMailAccount) {
   EXPECT_EQ(a->alerts->open()->buttons, std::vector<std::string>{"OK"});
   EXPECT_EQ(a->mGameNetwork->calls().size(), unlocks);
   EXPECT_FALSE(screen().nativeBackground);
+}
+
+TEST_F(MyGames, MoreOpensTheMenuWhoseItemsAct) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  for (const char* platform : {"iPhone OS", "Android"}) {
+    boot(platform);
+    enter();
+    const std::size_t row = rowOf("Space Run");
+    ASSERT_TRUE(screen().onRowButtonTap(row));
+    ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->g.mCurrentScreenName == "SimulatorGame"; }));
+    a->mAppManager->changeScreen(*a->mScreenSimulatorGame, *a->mScreenSimulator);
+    ASSERT_TRUE(stepUntil(*a->loop, [&] { return rowOf("Space Run") != 0; }));
+    ASSERT_TRUE(fs::exists(documents() + "/Space Run/files.xml"));
+
+    EXPECT_TRUE(screen().onMoreButtonTap(rowOf("Space Run")));
+    ASSERT_TRUE(screen().nativeMenu);
+    EXPECT_EQ(appState(*a)["myGames"]["menu"],
+              nlohmann::json::array({"Request Publish", "Clear Game Data"}));
+    EXPECT_DOUBLE_EQ(screen().nativeBackground->alpha(),
+                     std::string(platform) == "Android" ? 0.01 : 0.15);
+    a->loop->runFor(200);  // the sheet slides in
+
+    // Clear Game Data on its release: the mirror goes and the menu closes.
+    const Bounds b = screen().nativeClearGameDataButton->contentBounds();
+    const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+    a->input->touch("began", 1, x, y);
+    a->input->touch("ended", 1, x, y);
+    EXPECT_FALSE(fs::exists(documents() + "/Space Run")) << platform;
+    a->loop->runFor(300);
+    EXPECT_FALSE(screen().nativeMenu) << platform;
+    EXPECT_FALSE(screen().nativeBackground) << platform;
+    EXPECT_TRUE(appState(*a)["myGames"]["menu"].is_null());
+  }
 }
 
 }  // namespace
