@@ -648,7 +648,8 @@ TEST_F(MyGames, MoreOpensTheMenuWhoseItemsAct) {
     const std::size_t row = rowOf("Space Run");
     ASSERT_TRUE(screen().onRowButtonTap(row));
     ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->g.mCurrentScreenName == "SimulatorGame"; }));
-    a->mAppManager->changeScreen(*a->mScreenSimulatorGame, *a->mScreenSimulator);
+    a->loop->runFor(300);
+    a->mGameManager->leaveGame();
     ASSERT_TRUE(stepUntil(*a->loop, [&] { return rowOf("Space Run") != 0; }));
     ASSERT_TRUE(fs::exists(documents() + "/Space Run/files.xml"));
 
