@@ -5,12 +5,14 @@
 # The sample game store of examples/store is served on loopback with Python's http.server
 # (port VS_STORE_PORT, 8000 by default), and the app's game store address and network test
 # point at it, unless the settings given with --settings name others. VS_STORE_PORT=none
-# starts no store.
+# starts no store. Likewise the cloud stand-in serves the sample cloud folder examples/cloud/
+# and the app's cloud settings point at it, unless the settings name cloud hosts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVS_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target vorstel-simulator
+source scripts/cloud-standin.sh
 
 port="${VS_STORE_PORT:-8000}"
 if [[ "$port" == "none" ]]; then
@@ -21,6 +23,7 @@ work="$(mktemp -d)"
 server=""
 cleanup() {
   if [[ -n "$server" ]]; then kill "$server" 2>/dev/null || true; fi
+  if [[ -n "$cloud_server" ]]; then kill "$cloud_server" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -59,6 +62,7 @@ settings.setdefault("reachabilityPort", port)
 with open(out, "w") as f:
     json.dump(settings, f)
 PY
+start_cloud_standin "$work" "$work/settings.json"
 
 # Wait (briefly) for the store to accept connections before the app's first fetch.
 for _ in $(seq 50); do

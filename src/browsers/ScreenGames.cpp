@@ -129,6 +129,11 @@ void ScreenGames::buildTabBar() {
 }
 
 void ScreenGames::screenOut() {
+  // Replies of this entry are dropped from now on, so none of them can release the overlay.
+  if (pendingFetches_ > 0) {
+    pendingFetches_ = 0;
+    hideLoading();
+  }
   clearNativeBackground();
   for (auto* tab : {&gameStoreButton, &myGamesButton, &userButton}) {
     if (*tab) (*tab)->removeSelf();

@@ -9,6 +9,7 @@
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
+#include "shell/Cloud.h"
 #include "shell/Main.h"
 
 namespace vs {
@@ -72,6 +73,11 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
   netOptions.pollWaitMs = options.virtualClock ? 2 : 0;
   net = std::make_unique<Net>(*loop, log, netOptions);
   net->setConnectionSource([this] { return options.profile.connection; });
+  WebPopupOptions webOptions;
+  webOptions.caFile = netOptions.caFile;
+  webOptions.pollWaitMs = netOptions.pollWaitMs;
+  webPopup = std::make_unique<WebPopup>(*loop, log, stage->nativeLayer(), stage->sharedFonts(),
+                                        webOptions);
   auto view = [this] {
     return std::make_shared<GroupSdkView>(
         stage->nativeLayer(),
@@ -144,6 +150,7 @@ void App::boot() {
   mScreenSimulatorGame = std::make_unique<ScreenSimulatorGame>();
   mScreenGames = std::make_unique<ScreenGames>();
   mGameManager = std::make_unique<GameManager>();
+  mDropbox = makeDropboxModule(*this);
 
   // 3. The display layers, bottom to top.
   g.mGlobalHolder->insert(g.mGameHolder);

@@ -12,6 +12,7 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/dialogs/Alerts.h"
 #include "platform/dialogs/Popups.h"
+#include "platform/dialogs/WebPopup.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Transition.h"
@@ -28,6 +29,7 @@
 #include "platform/sdk/Push.h"
 #include "platform/store/BoxStore.h"
 #include "services/AdNetworks.h"
+#include "services/Dropbox.h"
 #include "shell/AppManager.h"
 #include "shell/AppSettings.h"
 #include "shell/Globals.h"
@@ -77,6 +79,7 @@ class App {
   std::unique_ptr<BoxStore> store;
   std::unique_ptr<Alerts> alerts;
   std::unique_ptr<Popups> popups;
+  std::unique_ptr<WebPopup> webPopup;
   std::unique_ptr<Net> net;
   // The one physics world, started by the first game launch and never stopped.
   std::unique_ptr<Physics> physics;
@@ -103,6 +106,7 @@ class App {
   AppManager mAppManagerInstance;
   AppManager* mAppManager = &mAppManagerInstance;
   std::unique_ptr<AdNetworks> mAdNetworks;
+  std::unique_ptr<dropboxModule> mDropbox;
   std::unique_ptr<ScreenHowTo> mScreenHowTo;
   std::unique_ptr<ScreenUser> mScreenUser;
   std::unique_ptr<ScreenSimulator> mScreenSimulator;

@@ -67,6 +67,8 @@ const SettingsSchema& appSettingsSchema() {
       {"bannerHeight", 50, false, isPositive, "a number above 0"},
       {"maxDownloadBytes", std::int64_t{512} << 20, false, isByteCount, "a whole number above 0"},
       {"cloudApiUrl", ""},
+      {"cloudContentUrl", ""},
+      {"cloudWebUrl", ""},
       {"cloudCallbackUrl", ""},
       {"contactAddress", ""},
       {"publishAddress", ""},
@@ -114,6 +116,8 @@ void AppSettings::readFields() {
   bannerHeight = s.number("bannerHeight");
   maxDownloadBytes = static_cast<std::int64_t>(s.number("maxDownloadBytes"));
   cloudApiUrl = s.text("cloudApiUrl");
+  cloudContentUrl = s.text("cloudContentUrl");
+  cloudWebUrl = s.text("cloudWebUrl");
   cloudCallbackUrl = s.text("cloudCallbackUrl");
   contactAddress = s.text("contactAddress");
   publishAddress = s.text("publishAddress");

@@ -35,6 +35,8 @@
 // | bannerHeight                   | number  | 50 (above 0)                     |        |
 // | maxDownloadBytes               | number  | 536870912 (an integer above 0)   |        |
 // | cloudApiUrl                    | text    | ""                               |        |
+// | cloudContentUrl                | text    | ""                               |        |
+// | cloudWebUrl                    | text    | ""                               |        |
 // | cloudCallbackUrl               | text    | ""                               |        |
 // | contactAddress                 | text    | ""                               |        |
 // | publishAddress                 | text    | ""                               |        |
@@ -80,6 +82,8 @@ struct AppSettings {
   double bannerHeight = 0;
   std::int64_t maxDownloadBytes = 0;
   std::string cloudApiUrl;
+  std::string cloudContentUrl;
+  std::string cloudWebUrl;
   std::string cloudCallbackUrl;
   std::string contactAddress;
   std::string publishAddress;

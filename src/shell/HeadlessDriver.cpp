@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "browsers/ScreenSimulator.h"
 #include "browsers/ShowcaseState.h"
 #include "platform/render/HeadlessRenderer.h"
 #include "screens/ScreenState.h"
@@ -59,6 +60,12 @@ nlohmann::ordered_json appState(App& a) {
                          {"looping", c.looping}});
   sound["playing"] = playing;
   s["sound"] = sound;
+  if (a.webPopup && a.webPopup->isOpen())
+    s["webPopup"] = {{"host", a.webPopup->host()},
+                     {"state", WebPopup::stateName(a.webPopup->state())}};
+  else
+    s["webPopup"] = nullptr;
+  if (a.mScreenSimulator) s["myGames"] = a.mScreenSimulator->stateJson();
   addServiceState(s);
   s["game"] = gameState(a);
   s["showcase"] = showcaseState(a);
@@ -168,6 +175,11 @@ int runScript(App& a, std::istream& script, std::ostream& out) {
         if (!renderer) renderer = std::make_unique<HeadlessRenderer>(*a.stage);
         ok = renderer->savePng(file);
       }
+    } else if (cmd == "navigate") {
+      // The user follows a link of the open web pop-up.
+      std::string url;
+      ok = static_cast<bool>(in >> url) && a.webPopup->navigate(url);
+      if (ok) a.loop->step();
     } else if (cmd == "launch") {
       ok = runLaunchStep(a, in);
     } else if (cmd == "state") {

@@ -519,6 +519,15 @@ TEST_F(ShowcaseFaultsTest, StoreFailuresAreLoggedAndTheOverlayIsReleased) {
   }
 }
 
+TEST_F(ShowcaseFaultsTest, LeavingWhileTheStoreStallsReleasesTheOverlay) {
+  makeApp("Android", {{"gameStoreUrl", faults.url("/stall")}});
+  showShowcase();
+  EXPECT_TRUE(isLoadingShown());
+  a->mAppManager->changeScreen(*a->mScreenGames, *a->mScreenHowTo);
+  a->loop->runFor(100);
+  EXPECT_FALSE(isLoadingShown());
+}
+
 TEST_F(ShowcaseTest, RepliesOfAnEarlierEntryAreDropped) {
   standardStore();
   makeApp();
