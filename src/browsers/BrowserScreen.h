@@ -1,10 +1,15 @@
 #pragma once
-// What the showcase and My Games share while neither has content of its own: the backdrop,
-// and the pop-up menu's background that a browser clears when it leaves.
+// What the showcase and My Games share: the backdrop, the tab bar, and the pop-up menu's
+// background that a browser clears when it leaves.
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Shapes.h"
+#include "platform/display/Sprite.h"
 #include "shell/ScreenModule.h"
 
 namespace vs {
+
+// The height of the browsers' tab bar.
+inline constexpr double kTabBarHeight = 98;
 
 class BrowserScreen : public ScreenModule {
  public:
@@ -20,6 +25,18 @@ class BrowserScreen : public ScreenModule {
   DisplayObjectPtr nativeBackground;
   GroupPtr nativeBackgroundHolder;
   virtual void clearNativeBackground();
+
+  // The tab bar: its white band and the three tabs.
+  SpritePtr gameStoreButton, myGamesButton, userButton;
+  RectPtr tabButtonsBackground;
+  virtual bool gameStoreButtonTouchHandler(TouchEvent& event) = 0;
+  virtual bool myGamesButtonTouchHandler(TouchEvent& event) = 0;
+  virtual bool userButtonTouchHandler(TouchEvent& event) = 0;
+
+ protected:
+  enum class Tab { gameStore, myGames };
+  // The bar at the top on Android, at the bottom elsewhere, with this browser's tab active.
+  void buildTabBar(Tab active);
 };
 
 }  // namespace vs

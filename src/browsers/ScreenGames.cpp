@@ -15,7 +15,7 @@ namespace vs {
 
 namespace {
 
-constexpr double kCardHeight = 660, kRowHeight = 144, kTabBarHeight = 98;
+constexpr double kCardHeight = 660, kRowHeight = 144;
 const Color kScreenBack = rgb(245 / 255.0, 246 / 255.0, 245 / 255.0);
 const Color kHeaderGrey = rgb(74 / 255.0, 74 / 255.0, 74 / 255.0);
 const Color kRowText = rgb(51 / 255.0, 51 / 255.0, 51 / 255.0);
@@ -73,7 +73,7 @@ void ScreenGames::screenIn(const ScreenParams&) {
                          {"email", std::string()},
                          {"storeLink", std::string()}}});
   a.g.mGameHolder->insert(tableView);
-  buildTabBar();
+  buildTabBar(Tab::gameStore);
 
   if (testNetworkConnection()) {
     showLoading();
@@ -100,31 +100,6 @@ void ScreenGames::screenIn(const ScreenParams&) {
         kFilesXmlError);
   } else {
     showNoConnectionAlert();
-  }
-}
-
-void ScreenGames::buildTabBar() {
-  App& a = app();
-  const double W = getCurrentScreenWidth(), H = getCurrentScreenHeight();
-  const double y = a.isAndroid() ? kTabBarHeight / 2 : H - kTabBarHeight / 2;
-  tabButtonsBackground = a.stage->newRect(W, kTabBarHeight, a.g.mGameHolder);
-  tabButtonsBackground->setPosition(W / 2, y);
-  tabButtonsBackground->setFillColor(rgb(1, 1, 1));
-  gameStoreButton = uiSprite("tabButtonSS", "gameStoreActive", a.g.mGameHolder);
-  myGamesButton = uiSprite("tabButtonSS", "myGamesIdle", a.g.mGameHolder);
-  userButton = uiSprite("tabButtonSS", "userIdle", a.g.mGameHolder);
-  if (gameStoreButton) {
-    gameStoreButton->setPosition(64, y);
-    gameStoreButton->addTouchListener(
-        [this](TouchEvent& e) { return gameStoreButtonTouchHandler(e); });
-  }
-  if (myGamesButton) {
-    myGamesButton->setPosition(192, y);
-    myGamesButton->addTouchListener([this](TouchEvent& e) { return myGamesButtonTouchHandler(e); });
-  }
-  if (userButton) {
-    userButton->setPosition(W - 64, y);
-    userButton->addTouchListener([this](TouchEvent& e) { return userButtonTouchHandler(e); });
   }
 }
 

@@ -45,8 +45,6 @@ class ScreenGames : public BrowserScreen {
   RectPtr loadingBarBack, loadingBar;
   int numOfTotalFiles = 0, numOfTotalFilesDownloaded = 0;
   XmlNodePtr todaysGameFilesXML, trendingGamesFilesXML;
-  SpritePtr gameStoreButton, myGamesButton, userButton;
-  RectPtr tabButtonsBackground;
 
   // --- the pop-up menu (nativeBackground is set exactly while one is open) ---
   NativeMenuPtr nativeMenu;
@@ -69,9 +67,9 @@ class ScreenGames : public BrowserScreen {
   // --- handlers (public: the headless driver and tests reach them as the user would) ---
   void onRowRender(RowRenderEvent& event);
   void tableViewListener(TableTouchEvent& event);
-  bool gameStoreButtonTouchHandler(TouchEvent& event);
-  bool myGamesButtonTouchHandler(TouchEvent& event);
-  bool userButtonTouchHandler(TouchEvent& event);
+  bool gameStoreButtonTouchHandler(TouchEvent& event) override;
+  bool myGamesButtonTouchHandler(TouchEvent& event) override;
+  bool userButtonTouchHandler(TouchEvent& event) override;
 
   bool playGameButtonTouchHandler(TouchEvent& event);
   bool onRowButtonTap(std::size_t row);
@@ -88,7 +86,6 @@ class ScreenGames : public BrowserScreen {
  private:
   enum class Kind { Todays, Trending };
 
-  void buildTabBar();
   void drawCard(TableRow& row);
   void drawTrendingRow(TableRow& row);
   void startFetch(const std::vector<std::string>& segments,

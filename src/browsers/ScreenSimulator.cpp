@@ -20,7 +20,6 @@ namespace vs {
 
 namespace {
 
-constexpr double kTabBarHeight = 98;
 constexpr double kRowHeight = 144;
 const char* kBannerSpacerRow = "extraRowForBanner";
 const char* kPrompt =
@@ -84,7 +83,7 @@ void ScreenSimulator::screenIn(const ScreenParams&) {
   tappedRow = 0;
   loadLoginFromDisk();
   BrowserScreen::screenIn();
-  buildTabBar();
+  buildTabBar(Tab::myGames);
 
   const double W = getCurrentScreenWidth();
   const double top = headerTop();
@@ -138,31 +137,6 @@ void ScreenSimulator::screenOut() {
   rows_.clear();
   rowNames_.clear();
   BrowserScreen::screenOut();
-}
-
-void ScreenSimulator::buildTabBar() {
-  App& a = app();
-  const double W = getCurrentScreenWidth(), H = getCurrentScreenHeight();
-  const double y = a.isAndroid() ? kTabBarHeight / 2 : H - kTabBarHeight / 2;
-  tabButtonsBackground = a.stage->newRect(W, kTabBarHeight, a.g.mGameHolder);
-  tabButtonsBackground->setPosition(W / 2, y);
-  tabButtonsBackground->setFillColor(rgb(1, 1, 1));
-  gameStoreButton = uiSprite("tabButtonSS", "gameStoreIdle", a.g.mGameHolder);
-  myGamesButton = uiSprite("tabButtonSS", "myGamesActive", a.g.mGameHolder);
-  userButton = uiSprite("tabButtonSS", "userIdle", a.g.mGameHolder);
-  if (gameStoreButton) {
-    gameStoreButton->setPosition(64, y);
-    gameStoreButton->addTouchListener(
-        [this](TouchEvent& e) { return gameStoreButtonTouchHandler(e); });
-  }
-  if (myGamesButton) {
-    myGamesButton->setPosition(192, y);
-    myGamesButton->addTouchListener([this](TouchEvent& e) { return myGamesButtonTouchHandler(e); });
-  }
-  if (userButton) {
-    userButton->setPosition(W - 64, y);
-    userButton->addTouchListener([this](TouchEvent& e) { return userButtonTouchHandler(e); });
-  }
 }
 
 // The prompt or the empty-listing text with its badge, badgeAbove over the text's top.

@@ -36,8 +36,6 @@ class ScreenSimulator : public BrowserScreen, public DropboxRequester, public We
   void screenOut() override;
 
   // --- the screen (the backdrop and the pop-up menu's fields are BrowserScreen's) ---
-  SpritePtr gameStoreButton, myGamesButton, userButton;
-  RectPtr tabButtonsBackground;
   TextPtr myGamesText;
   DisplayObjectPtr myGamesLine;
   TextPtr myGamesInfoText;
@@ -75,9 +73,9 @@ class ScreenSimulator : public BrowserScreen, public DropboxRequester, public We
   // --- handlers (public: the headless driver and tests reach them as the user would) ---
   void onRowRender(RowRenderEvent& event);
   void tableViewListener(TableTouchEvent& event);
-  bool gameStoreButtonTouchHandler(TouchEvent& event);
-  bool myGamesButtonTouchHandler(TouchEvent& event);
-  bool userButtonTouchHandler(TouchEvent& event);
+  bool gameStoreButtonTouchHandler(TouchEvent& event) override;
+  bool myGamesButtonTouchHandler(TouchEvent& event) override;
+  bool userButtonTouchHandler(TouchEvent& event) override;
   bool connectToDropboxButtonTouchHandler(TouchEvent& event);
   bool onRowButtonTap(std::size_t row);
   bool onShareButtonTap(std::size_t row);
@@ -113,7 +111,6 @@ class ScreenSimulator : public BrowserScreen, public DropboxRequester, public We
   nlohmann::ordered_json stateJson() const;
 
  private:
-  void buildTabBar();
   double headerTop() const;
   void showInfoText(const std::string& text, double badgeAbove);
   void makeTable();
