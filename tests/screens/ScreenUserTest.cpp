@@ -390,6 +390,20 @@ TEST_F(ScreenUserTest, ALoginFromTheMenuEndsInItsAccountListener) {
   EXPECT_EQ(cloud.requestsTo("/1/account/info").size(), 1u);
 }
 
+TEST_F(ScreenUserTest, ANetworkErrorOnTheAccountIsOnlyLogged) {
+  ScreenUser& u = openMenu();
+  DropboxEvent failed;
+  failed.isError = true;
+  u.accountListener(failed);
+  EXPECT_EQ(logCount("Network error!"), 1);
+  EXPECT_TRUE(a->g.mUserName.empty());
+  EXPECT_TRUE(u.connectToDropboxButton);
+  EXPECT_EQ(u.signOutButton, nullptr);
+  a->mScreenHowTo->accountListener(failed);
+  EXPECT_EQ(logCount("Network error!"), 2);
+  EXPECT_TRUE(a->g.mUserName.empty());
+}
+
 TEST_F(ScreenUserTest, ATouchThatBeganElsewhereDoesNotPressARow) {
   ScreenUser& u = openMenu();
   touch("began", 300, 1000);  // the panel takes it
