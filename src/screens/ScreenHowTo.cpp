@@ -2,6 +2,7 @@
 
 #include "screens/ScreenKit.h"
 #include "shell/App.h"
+#include "shell/Cloud.h"
 #include "shell/ServiceSteps.h"
 #include "shell/helperFunctions.h"
 
@@ -196,10 +197,23 @@ void ScreenHowTo::connectToDropboxButtonTouchHandler() {
   App& a = app();
   if (testNetworkConnection()) {
     a.g.mDropboxRequestFrom = "howTo";
-    if (connectCloud) a.g.mAuthString = connectCloud();
+    a.g.mAuthString = a.mDropbox->connect(a.g.mConsumerKey, a.g.mConsumerSecret, a.g.mRoot);
   } else {
     showNoConnectionAlert();
   }
+}
+
+void ScreenHowTo::accountListener(const DropboxEvent& event) {
+  if (event.isError) {
+    app().log.print("Network error!");
+    return;
+  }
+  parseAccount(event.response, event.status);
+}
+
+void ScreenHowTo::removeConnectToDropboxButton() {
+  if (connectToDropboxButton) connectToDropboxButton->removeSelf();
+  connectToDropboxButton.reset();
 }
 
 void ScreenHowTo::scheduleReminder(double seconds) {

@@ -17,11 +17,13 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"
 #include "platform/widgets/ScrollView.h"
+#include "services/Dropbox.h"
 #include "shell/ScreenModule.h"
+#include "shell/WebPopupCloseBar.h"
 
 namespace vs {
 
-class ScreenHowTo : public ScreenModule {
+class ScreenHowTo : public ScreenModule, public DropboxRequester, public WebPopupCloseBar {
  public:
   static constexpr double kSkipDelayMs = 100;
   static constexpr double kDotsDelayMs = 1000;
@@ -38,8 +40,13 @@ class ScreenHowTo : public ScreenModule {
   int currentPage() const;
   bool isShown() const { return scrollView != nullptr; }
 
-  // Starts the cloud login and gives its auth string. The cloud client plugs in here.
-  std::function<std::string()> connectCloud;
+  // The login started here: its page opens under this screen's close bar off Android.
+  void addTopNavigationBar() override { WebPopupCloseBar::addTopNavigationBar(); }
+  void clearWebPopUpElements() override { WebPopupCloseBar::clearWebPopUpElements(); }
+  // The account of a login started here is only stored; the screen shows nothing of it.
+  void accountListener(const DropboxEvent& event) override;
+  // A completed login takes the connect button away; the skip button stays.
+  void removeConnectToDropboxButton() override;
 
   SpritePtr connectToDropboxButton, skipButton;
   DisplayObjectPtr scrollViewBackground, scrollViewBackIcon;

@@ -3,6 +3,7 @@
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenKit.h"
 #include "shell/App.h"
+#include "shell/Cloud.h"
 #include "shell/MailComposer.h"
 #include "shell/ServiceSteps.h"
 #include "shell/helperFunctions.h"
@@ -293,10 +294,10 @@ void ScreenUser::privacyPolicyButtonTouchHandler() {
   const double W = a.stage->contentWidth(), H = a.stage->contentHeight();
   const std::string& url = a.settings().privacyPolicyUrl;
   if (a.isAndroid()) {
-    if (showWebPopup) showWebPopup(url, 0, 0, W, H);
+    a.webPopup->showWebPopup(0, 0, W, H, url, nullptr);
   } else {
     addTopNavigationBar();
-    if (showWebPopup) showWebPopup(url, 0, kBarHeight, W, H - kBarHeight);
+    a.webPopup->showWebPopup(0, kBarHeight, W, H - kBarHeight, url, nullptr);
   }
 }
 
@@ -323,10 +324,19 @@ void ScreenUser::connectToDropboxButtonTouchHandler() {
   App& a = app();
   if (testNetworkConnection()) {
     a.g.mDropboxRequestFrom = "user";
-    if (connectCloud) a.g.mAuthString = connectCloud();
+    a.g.mAuthString = a.mDropbox->connect(a.g.mConsumerKey, a.g.mConsumerSecret, a.g.mRoot);
   } else {
     showNoConnectionAlert();
   }
+}
+
+void ScreenUser::accountListener(const DropboxEvent& event) {
+  if (event.isError) {
+    app().log.print("Network error!");
+    return;
+  }
+  parseAccount(event.response, event.status);
+  showAccount();
 }
 
 void ScreenUser::showAccount() {
@@ -344,31 +354,6 @@ std::vector<std::string> ScreenUser::rowTexts() const {
   for (const auto& child : menuHolder->children())
     if (auto t = std::dynamic_pointer_cast<Text>(child)) rows.push_back(t->text());
   return rows;
-}
-
-void ScreenUser::addTopNavigationBar() {
-  App& a = app();
-  const double W = getCurrentScreenWidth();
-  const GroupPtr& layer = a.stage->nativeLayer();
-  if (!topNavigationBar) {
-    auto bar = a.stage->newRect(W, kBarHeight, layer);
-    bar->setPosition(W / 2, kBarHeight / 2);
-    bar->setFillColor(rgb(1, 1, 1));
-    topNavigationBar = bar;
-  }
-  if (!topNavigationBarCloseButton) {
-    auto close = a.stage->newText("Close", getFontName("SFUIText-Light"), 34, layer);
-    close->setColor(rgb(3 / 255.0, 122 / 255.0, 1));
-    close->setPosition(64, 76);
-    addButtonBehaviour(close, nullptr, [this] { clearWebPopUpElements(); });
-    topNavigationBarCloseButton = close;
-  }
-}
-
-void ScreenUser::clearWebPopUpElements() {
-  if (closeWebPopup) closeWebPopup();
-  removeAndReset(topNavigationBar);
-  removeAndReset(topNavigationBarCloseButton);
 }
 
 }  // namespace vs

@@ -14,11 +14,13 @@
 #include "platform/display/Shapes.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"
+#include "services/Dropbox.h"
 #include "shell/ScreenModule.h"
+#include "shell/WebPopupCloseBar.h"
 
 namespace vs {
 
-class ScreenUser : public ScreenModule {
+class ScreenUser : public ScreenModule, public DropboxRequester, public WebPopupCloseBar {
  public:
   static constexpr double kPanelWidth = 480;
   static constexpr double kLogoBottom = 480;  // B: the logo's bottom edge
@@ -37,12 +39,12 @@ class ScreenUser : public ScreenModule {
   // The texts of the menu's rows, top to bottom ("Connect to Dropbox" while signed out).
   std::vector<std::string> rowTexts() const;
 
-  // Starts the cloud login and gives its auth string. The cloud client plugs in here.
-  std::function<std::string()> connectCloud;
-  // Opens a web page in the platform's web pop-up at (x, y, w, h). The web pop-up plugs in
-  // here.
-  std::function<void(const std::string& url, double x, double y, double w, double h)> showWebPopup;
-  std::function<void()> closeWebPopup;
+  // The close bar over the menu's web pop-ups (the login page, the privacy policy) off
+  // Android.
+  void addTopNavigationBar() override { WebPopupCloseBar::addTopNavigationBar(); }
+  void clearWebPopUpElements() override { WebPopupCloseBar::clearWebPopUpElements(); }
+  // The account of a login started from the menu: stored, then shown while the menu is open.
+  void accountListener(const DropboxEvent& event) override;
 
   DisplayObjectPtr background;
   GroupPtr menuHolder;
@@ -56,12 +58,6 @@ class ScreenUser : public ScreenModule {
   RectPtr howToButton, privacyPolicyButton, contactButton, signOutButton;
   TextPtr howToButtonText, privacyPolicyButtonText, contactButtonText, signOutButtonText;
   SpritePtr leaderboardButton, achievementsButton;
-  // The close bar over the menu's web pop-up; set while the pop-up is open with its bar.
-  DisplayObjectPtr topNavigationBar, topNavigationBarCloseButton;
-
-  // Closes the menu's web pop-up and removes its close bar.
-  void clearWebPopUpElements();
-  void addTopNavigationBar();
 
  private:
   void addHeader();

@@ -78,6 +78,21 @@ class ScreenFixture : public ::testing::Test {
     return handled;
   }
 
+  // The console lines that hold needle.
+  int logCount(const std::string& needle) const {
+    int n = 0;
+    for (const auto& line : a->log.captured())
+      if (line.find(needle) != std::string::npos) ++n;
+    return n;
+  }
+  // The settings that point the cloud client at a stand-in at base (no trailing slash).
+  static std::string cloudSettings(const std::string& base, const std::string& key,
+                                   const std::string& secret) {
+    return R"("cloudApiUrl": ")" + base + R"(", "cloudContentUrl": ")" + base +
+           R"(", "cloudWebUrl": ")" + base + R"(", "cloudCallbackUrl": ")" + base +
+           R"(/done/", "consumerKey": ")" + key + R"(", "consumerSecret": ")" + secret + R"(")";
+  }
+
   std::string environment = "device";  // "simulator": the development simulator
   std::unique_ptr<ScratchDir> dir;
   loopback::TcpListener listener;  // the network test's probe reaches it

@@ -3,6 +3,7 @@
 #include "screens/ScreenFixture.h"
 #include "screens/ScreenHowTo.h"
 #include "shell/helperFunctions.h"
+#include "support/CloudStandIn.h"
 
 namespace vs {
 namespace {
@@ -232,24 +233,44 @@ TEST_F(ScreenHowToTest, ATouchThatBeganElsewhereDoesNotPressSkip) {
 
 TEST_F(ScreenHowToTest, ConnectStartsTheLoginOrShowsTheNetworkAlert) {
   ScreenHowTo& h = onboarding();
-  int calls = 0;
-  h.connectCloud = [&] {
-    ++calls;
-    EXPECT_EQ(a->g.mDropboxRequestFrom, "howTo");
-    return std::string("auth");
-  };
+  (void)h;
+  // No cloud is configured here: the client refuses to start, and still gives its auth string.
   tap(connectAt().x, connectAt().y);
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(a->g.mAuthString, "auth");
+  EXPECT_EQ(a->g.mDropboxRequestFrom, "howTo");
+  EXPECT_EQ(logCount("Cloud login not started"), 1);
+  EXPECT_EQ(a->g.mAuthString, a->mDropbox->authQuery());
   EXPECT_EQ(a->alerts->open(), nullptr);
 
   boot("Android", "", Connection::None);
-  a->mScreenHowTo->connectCloud = [&] { return ++calls, std::string(); };
   tap(connectAt().x, connectAt().y);
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(logCount("Cloud login not started"), 0);
   ASSERT_TRUE(a->alerts->open());
   EXPECT_EQ(a->alerts->open()->title, "No internet connection!");
   EXPECT_EQ(a->alerts->open()->buttons, (std::vector<std::string>{"OK", "Disable Wi-Fi Only"}));
+}
+
+// A login from the onboarding against the cloud stand-in: the return takes the connect button
+// away, closes the page and its bar, and the onboarding's listener stores the account.
+TEST_F(ScreenHowToTest, ALoginFromTheOnboardingEndsInItsAccountListener) {
+  loopback::CloudStandIn cloud;
+  ASSERT_TRUE(cloud.ok());
+  boot("iPhone OS", cloudSettings(cloud.url(""), loopback::CloudStandIn::kConsumerKey,
+                                  loopback::CloudStandIn::kConsumerSecret));
+  ScreenHowTo& h = *a->mScreenHowTo;
+  ASSERT_TRUE(h.connectToDropboxButton);
+  tap(connectAt().x, connectAt().y);
+  EXPECT_EQ(a->g.mDropboxRequestFrom, "howTo");
+  ASSERT_TRUE(
+      loopback::stepUntil(*a->loop, [&] { return h.topNavigationBarCloseButton != nullptr; }));
+  EXPECT_TRUE(a->webPopup->isOpen());
+  ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return !a->g.mUserName.empty(); }));
+  EXPECT_EQ(a->g.mUserName, "Ada Lovelace");
+  EXPECT_EQ(a->g.mAccessToken, loopback::CloudStandIn::kAccessToken);
+  EXPECT_EQ(h.connectToDropboxButton, nullptr);
+  EXPECT_TRUE(h.skipButton);
+  EXPECT_FALSE(a->webPopup->isOpen());
+  EXPECT_EQ(h.topNavigationBar, nullptr);
+  EXPECT_EQ(logCount("Network error!"), 0);
 }
 
 TEST_F(ScreenHowToTest, EveryEntrySetsVisitedAndTheBannerFollowsOnAndroid) {

@@ -4,6 +4,7 @@
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
 #include "shell/helperFunctions.h"
+#include "support/CloudStandIn.h"
 
 namespace vs {
 namespace {
@@ -11,6 +12,9 @@ namespace {
 using test::Counting;
 
 // W 640, H 1136: the panel spans x 160 to 640; B = 480.
+// Nothing listens there: the page stays open without loading, and no test reaches out.
+constexpr const char* kPrivacyUrl = "http://127.0.0.1:9/privacy";
+
 class ScreenUserTest : public test::ScreenFixture {
  protected:
   // Boots onto a browser ("Games" or "Simulator") and opens the menu, slid in.
@@ -18,8 +22,8 @@ class ScreenUserTest : public test::ScreenFixture {
                        const std::string& current = "Games",
                        Connection connection = Connection::Wifi) {
     boot(platform,
-         R"("privacyPolicyUrl": "https://vt.example.com/privacy", )"
-         R"("contactAddress": "team@example.com")",
+         std::string(R"("privacyPolicyUrl": ")") + kPrivacyUrl + R"(", )" +
+             R"("contactAddress": "team@example.com")",
          connection);
     auto simulator = std::make_unique<Counting<ScreenSimulator>>();
     simulatorScreen = simulator.get();
@@ -256,22 +260,28 @@ TEST_F(ScreenUserTest, PrivacyPolicyOpensUnderACloseBarOffAndroid) {
     SCOPED_TRACE(c.platform);
     ScreenUser& u = openMenu(c.platform);
     std::vector<std::string> opened;
-    u.showWebPopup = [&](const std::string& url, double x, double y, double w, double h) {
-      opened.push_back(url);
-      EXPECT_EQ(x, 0);
-      EXPECT_EQ(y, c.y);
-      EXPECT_EQ(w, 640);
-      EXPECT_EQ(h, c.h);
+    // The native layer's objects besides the web pop-up's own panel.
+    auto nativeObjects = [&] {
+      const GroupPtr& layer = a->stage->nativeLayer();
+      const GroupPtr view = a->webPopup->view();
+      return layer->numChildren() - (view && view->parent() == layer ? 1 : 0);
     };
-    const auto nativeBefore = a->stage->nativeLayer()->numChildren();
+    const auto nativeBefore = nativeObjects();
     tap(300, B + 200);
-    EXPECT_EQ(opened, std::vector<std::string>{"https://vt.example.com/privacy"});
+    ASSERT_TRUE(a->webPopup->isOpen());
+    ASSERT_FALSE(a->webPopup->visits().empty());
+    opened.push_back(a->webPopup->visits().front().url);
+    EXPECT_EQ(a->webPopup->frame().x, 0);
+    EXPECT_EQ(a->webPopup->frame().y, c.y);
+    EXPECT_EQ(a->webPopup->frame().width, 640);
+    EXPECT_EQ(a->webPopup->frame().height, c.h);
+    EXPECT_EQ(opened, std::vector<std::string>{kPrivacyUrl});
     EXPECT_EQ(u.topNavigationBarCloseButton != nullptr, c.bar);
     EXPECT_TRUE(u.background);  // the menu stays open beneath
     if (!c.bar) continue;
     // Twice gives one bar.
     tap(300, B + 200);
-    EXPECT_EQ(a->stage->nativeLayer()->numChildren(), nativeBefore + 2);
+    EXPECT_EQ(nativeObjects(), nativeBefore + 2);
     // Beside "Close", left of the panel: the backdrop gets it and the menu closes; the bar
     // stays until "Close".
     tap(140, 54);
@@ -279,12 +289,13 @@ TEST_F(ScreenUserTest, PrivacyPolicyOpensUnderACloseBarOffAndroid) {
     EXPECT_EQ(u.menuHolder, nullptr);
     EXPECT_TRUE(u.topNavigationBarCloseButton);
     int closed = 0;
-    u.closeWebPopup = [&] { ++closed; };
+    const bool wasOpen = a->webPopup->isOpen();
     tap(64, 76);
+    closed += wasOpen && !a->webPopup->isOpen();
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(u.topNavigationBar, nullptr);
     EXPECT_EQ(u.topNavigationBarCloseButton, nullptr);
-    EXPECT_EQ(a->stage->nativeLayer()->numChildren(), nativeBefore);
+    EXPECT_EQ(nativeObjects(), nativeBefore);
   }
 }
 
@@ -340,18 +351,57 @@ TEST_F(ScreenUserTest, TheCornerButtonsOpenOnTouchDown) {
 
 TEST_F(ScreenUserTest, ConnectRowStartsTheLoginFromTheMenu) {
   ScreenUser& u = openMenu();
-  int calls = 0;
-  u.connectCloud = [&] {
-    ++calls;
-    EXPECT_EQ(a->g.mDropboxRequestFrom, "user");
-    return std::string("auth");
-  };
   touch("began", 400, 1096);
   EXPECT_EQ(std::dynamic_pointer_cast<Rect>(u.connectToDropboxButton)->fill().color,
             rgb(12 / 255.0, 103 / 255.0, 177 / 255.0));
   touch("ended", 400, 1096);
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(a->g.mAuthString, "auth");
+  // No cloud is configured here: the client refuses to start, and still gives its auth string.
+  EXPECT_EQ(a->g.mDropboxRequestFrom, "user");
+  EXPECT_EQ(logCount("Cloud login not started"), 1);
+  EXPECT_EQ(a->g.mAuthString, a->mDropbox->authQuery());
+}
+
+// A login from the menu against the cloud stand-in: the page opens under the menu's bar, the
+// return closes both, and the menu's own listener shows the account in place of the connect row.
+TEST_F(ScreenUserTest, ALoginFromTheMenuEndsInItsAccountListener) {
+  loopback::CloudStandIn cloud;
+  ASSERT_TRUE(cloud.ok());
+  boot("iPhone OS", cloudSettings(cloud.url(""), loopback::CloudStandIn::kConsumerKey,
+                                  loopback::CloudStandIn::kConsumerSecret));
+  a->mAppManager->changeScreen(*a->mScreenHowTo, *a->mScreenGames);
+  ScreenUser& u = *a->mScreenUser;
+  u.screenIn();
+  run(110);
+  tap(400, 1096);
+  EXPECT_EQ(a->g.mDropboxRequestFrom, "user");
+  ASSERT_TRUE(
+      loopback::stepUntil(*a->loop, [&] { return u.topNavigationBarCloseButton != nullptr; }));
+  EXPECT_TRUE(a->webPopup->isOpen());
+  EXPECT_EQ(a->webPopup->frame().y, 108);
+  ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return u.signOutButton != nullptr; }));
+  EXPECT_FALSE(a->webPopup->isOpen());
+  EXPECT_EQ(u.topNavigationBar, nullptr);
+  EXPECT_EQ(a->g.mUserName, "Ada Lovelace");
+  EXPECT_EQ(a->g.mAccessToken, loopback::CloudStandIn::kAccessToken);
+  ASSERT_TRUE(u.userNameText);
+  EXPECT_EQ(u.userNameText->text(), "Ada Lovelace");
+  EXPECT_EQ(u.connectToDropboxButton, nullptr);
+  EXPECT_EQ(logCount("Network error!"), 0);
+  EXPECT_EQ(cloud.requestsTo("/1/account/info").size(), 1u);
+}
+
+TEST_F(ScreenUserTest, ANetworkErrorOnTheAccountIsOnlyLogged) {
+  ScreenUser& u = openMenu();
+  DropboxEvent failed;
+  failed.isError = true;
+  u.accountListener(failed);
+  EXPECT_EQ(logCount("Network error!"), 1);
+  EXPECT_TRUE(a->g.mUserName.empty());
+  EXPECT_TRUE(u.connectToDropboxButton);
+  EXPECT_EQ(u.signOutButton, nullptr);
+  a->mScreenHowTo->accountListener(failed);
+  EXPECT_EQ(logCount("Network error!"), 2);
+  EXPECT_TRUE(a->g.mUserName.empty());
 }
 
 TEST_F(ScreenUserTest, ATouchThatBeganElsewhereDoesNotPressARow) {

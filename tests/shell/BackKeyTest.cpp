@@ -192,11 +192,14 @@ TEST_F(BackKeyTest, ClosesWhatIsOpenInOrderOneThingPerKey) {
     webPopUpBar(mine.topNavigationBar, mine.topNavigationBarCloseButton);
     openPopUpMenu(showcase);
     openPopUpMenu(mine);
+    // The menu's page: nothing listens on the address, the pop-up stays open regardless.
+    a->webPopup->showWebPopup(0, 108, 640, 1028, "http://127.0.0.1:9/privacy", nullptr);
     int popupsClosed = 0;
-    user.closeWebPopup = [&] { ++popupsClosed; };
     const std::string key = platform == "Android" ? "back" : "b";
 
+    const bool popupWasOpen = a->webPopup->isOpen();
     EXPECT_TRUE(backKey(key));
+    popupsClosed += popupWasOpen && !a->webPopup->isOpen();
     EXPECT_EQ(user.topNavigationBarCloseButton, nullptr);
     EXPECT_EQ(popupsClosed, 1);
     EXPECT_TRUE(mine.topNavigationBarCloseButton);
