@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "platform/core/Log.h"
 #include "platform/core/Loop.h"
@@ -396,8 +397,14 @@ TEST_F(DropboxFixture, DownloadsSaveUnderPlainNamesAndReportToTheLatestDelegate)
   EXPECT_TRUE(sawLevel);
   auto wire = cloud.requestsTo("/1/files/sandbox");
   ASSERT_EQ(wire.size(), 2u);
-  EXPECT_EQ(wire[0]["rawPath"], "/1/files/sandbox/Space%20Run/level%20one.xml");
-  EXPECT_EQ(wire[0]["query"], kAuthQuery);
+  // The two downloads run at once, so the server may see them in either order.
+  std::set<std::string> paths;
+  for (const auto& request : wire) {
+    paths.insert(request["rawPath"].get<std::string>());
+    EXPECT_EQ(request["query"], kAuthQuery);
+  }
+  EXPECT_EQ(paths, (std::set<std::string>{"/1/files/sandbox/Space%20Run/level%20one.xml",
+                                          "/1/files/sandbox/Space%20Run/icon.png"}));
   // Finished downloads stay in the list until cancelDownloads() empties it.
   EXPECT_EQ(g.mNetworkRequestIdList.size(), 2u);
   expectNoSecretsInLog();
