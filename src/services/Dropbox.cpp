@@ -60,29 +60,6 @@ std::optional<UrlParts> splitUrl(std::string_view url) {
   return u;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string queryDecode(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out.push_back(' ');
-    } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 &&
-               hexValue(s[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  return out;
-}
-
 // Every value of a query member, decoded.
 std::vector<std::string> queryValues(std::string_view query, std::string_view name) {
   std::vector<std::string> values;
@@ -92,8 +69,8 @@ std::vector<std::string> queryValues(std::string_view query, std::string_view na
     if (end == std::string_view::npos) end = query.size();
     std::string_view pair = query.substr(start, end - start);
     std::size_t eq = pair.find('=');
-    if (queryDecode(pair.substr(0, eq)) == name)
-      values.push_back(eq == std::string_view::npos ? "" : queryDecode(pair.substr(eq + 1)));
+    if (formDecode(pair.substr(0, eq)) == name)
+      values.push_back(eq == std::string_view::npos ? "" : formDecode(pair.substr(eq + 1)));
     start = end + 1;
   }
   return values;

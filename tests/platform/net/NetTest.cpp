@@ -401,7 +401,19 @@ TEST(Url, EscapeKeepsOnlyUnreservedBytes) {
       {"j\xc3\xbcrgen@mail.com", "j%C3%BCrgen%40mail.com"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(urlEscape(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(urlEscape(c.in), c.out) << c.in;
+    EXPECT_EQ(formDecode(c.out), c.in) << c.out;
+  }
+}
+
+TEST(Url, FormDecodeTakesPlusAsBlankAndLeavesBrokenEscapes) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"a+b", "a b"}, {"%41%6a", "Aj"}, {"100%", "100%"}, {"%4", "%4"}, {"%zz1", "%zz1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formDecode(c.in), c.out) << c.in;
 }
 
 TEST(Url, LogFormDropsUserInfoQueryAndFragment) {
