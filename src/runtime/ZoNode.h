@@ -83,27 +83,34 @@ class ZoRefRange {
 
 // The nodes of one kind that a project holds, in chunks that never move, so that a node's
 // links and handles stay valid while more nodes are read. A run of nodes added at once (a
-// rule's children) lies side by side in one chunk.
+// rule's children) lies side by side in one chunk. A chunk's nodes are made when it is, so
+// that adding one is a step of a pointer; chunks grow from small, for small projects.
 template <typename T>
 class ZoNodeStore {
  public:
   // `count` new nodes side by side.
   T* add(std::size_t count) {
-    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < count) {
-      chunks_.emplace_back().reserve(count > kChunk ? count : kChunk);
+    if (room_ < count) {
+      const std::size_t size = count > nextChunk_ ? count : nextChunk_;
+      chunks_.push_back(std::make_unique<T[]>(size));
+      free_ = chunks_.back().get();
+      room_ = size;
+      if (nextChunk_ < kLargestChunk) nextChunk_ *= 2;
     }
-    std::vector<T>& chunk = chunks_.back();
-    const std::size_t first = chunk.size();
-    // Within the capacity reserved: the chunk's nodes do not move.
-    chunk.resize(first + count);
+    T* first = free_;
+    free_ += count;
+    room_ -= count;
     size_ += count;
-    return chunk.data() + first;
+    return first;
   }
   std::size_t size() const { return size_; }
 
  private:
-  static constexpr std::size_t kChunk = 2048;
-  std::vector<std::vector<T>> chunks_;
+  static constexpr std::size_t kLargestChunk = 2048;
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  T* free_ = nullptr;
+  std::size_t room_ = 0;
+  std::size_t nextChunk_ = 32;
   std::size_t size_ = 0;
 };
 

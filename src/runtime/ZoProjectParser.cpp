@@ -1,6 +1,5 @@
 #include "runtime/ZoProjectParser.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -32,18 +31,12 @@ struct ReadNotes {
 };
 
 bool named(Node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
-bool same(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
-// The same for the short words of booleans and marks, compared in place: the first differing
-// character (at the latest the text's end) stops it.
+// Whether `text` is exactly the known `word`, compared in place: the first differing character
+// (at the latest the text's end) stops it.
 template <std::size_t N>
-bool is(const char* text, const char (&word)[N]) {
+bool isWord(const char* text, const char (&word)[N]) {
   for (std::size_t i = 0; i < N; ++i)
     if (text[i] != word[i]) return false;
-  return true;
-}
-bool startsWith(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (*text != *prefix) return false;
   return true;
 }
 // A field's text to compare, "" for no value.
@@ -86,9 +79,11 @@ OptText owned(const char* v) { return v ? OptText(v) : std::nullopt; }
 
 // The common number attribute, a plain decimal of at most 15 digits ("0.5", "-12", "480"):
 // its digits as an integer and the power of ten below them are both exact as doubles, so one
-// division gives the correctly rounded value, the one textToNumber gives. nullopt for
-// anything else, which textToNumber reads.
-std::optional<double> plainDecimal(const char* v) {
+// division gives the correctly rounded value, the one textToNumber gives. False for anything
+// else, which textToNumber reads.
+// Gives the value through `out` and says whether it read: an optional returned through memory
+// costs more than the reading.
+bool plainDecimal(const char* v, double& out) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* p = v;
@@ -100,21 +95,23 @@ std::optional<double> plainDecimal(const char* v) {
   const char* start = p;
   while (*p >= '0' && *p <= '9') {
     digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    if (++count > 15) return std::nullopt;
+    if (++count > 15) return false;
   }
-  if (p == start) return std::nullopt;
+  if (p == start) return false;
   if (*p == '.') {
     const char* first = ++p;
     while (*p >= '0' && *p <= '9') {
       digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
-      if (++count > 15) return std::nullopt;
+      if (++count > 15) return false;
     }
-    if (p == first) return std::nullopt;
+    if (p == first) return false;
     fraction = static_cast<int>(p - first);
   }
-  if (*p != '\0') return std::nullopt;
-  const double value = static_cast<double>(digits) / kPowers[fraction];
-  return negative ? -value : value;
+  if (*p != '\0') return false;
+  const double value =
+      fraction == 0 ? static_cast<double>(digits) : static_cast<double>(digits) / kPowers[fraction];
+  out = negative ? -value : value;
+  return true;
 }
 
 // The root attributes that fill project settings; a root with none of them and none of the
@@ -181,67 +178,114 @@ OptTextView decodeOperator(OptTextView op) {
 // nodes out and links them by their places.
 class ZoProjectReader {
  public:
-  ZoProjectReader(ZoProject& project, ZoProjectData& data) : project_(project), data_(data) {}
+  ZoProjectReader(ZoProject& project, ZoProjectData& data) : project_(project), data_(data) {
+    if (data.document) {
+      const std::string& buffer = data.document->buffer;
+      bufferBegin_ = reinterpret_cast<std::uintptr_t>(buffer.data());
+      bufferEnd_ = bufferBegin_ + buffer.size();
+    }
+  }
 
   void readDocument(Node root);
   const ReadNotes& notes() const { return notes_; }
 
  private:
   // --- the reading rules ---
+  // Whether `text` is exactly the known `word`. A file's texts lie in the buffer it was parsed
+  // in: where the word's length, its end included, fits in that buffer from `text` on, all its
+  // bytes are compared at once; elsewhere one by one, stopping at the text's end.
+  template <std::size_t N>
+  bool is(const char* text, const char (&word)[N]) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(text);
+    if (at >= bufferBegin_ && at < bufferEnd_ && bufferEnd_ - at >= N)
+      return std::memcmp(text, word, N) == 0;
+    return isWord(text, word);
+  }
+  // Whether `text` begins with the known `prefix`.
+  template <std::size_t N>
+  bool startsWith(const char* text, const char (&prefix)[N]) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(text);
+    if (at >= bufferBegin_ && at < bufferEnd_ && bufferEnd_ - at >= N - 1)
+      return std::memcmp(text, prefix, N - 1) == 0;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+      if (text[i] != prefix[i]) return false;
+    return true;
+  }
   // An element's attribute text, or nullptr. Exported files write the attributes in the
   // order they are read, so the search starts after the last one found: a read is then one
   // comparison, not a scan. (pugixml's own hinted lookup checks the hint by walking the list
   // where its assertions are on, as in the system's build.)
-  const char* find(Node n, const char* attr) {
+  template <std::size_t N>
+  const char* find(Node n, const char (&attr)[N]) {
     if (std::bit_cast<std::uintptr_t>(n) != std::bit_cast<std::uintptr_t>(cursorNode_)) {
       cursorNode_ = n;
       cursor_ = n.first_attribute();
     }
-    // The expected next attribute first; the name of no attribute is "".
-    if (same(cursor_.name(), attr)) {
+    // The expected next attribute first; the name of no attribute is "". Names are compared
+    // in place against the known word, without a library call.
+    if (is(cursor_.name(), attr)) {
       const char* v = cursor_.value();
       cursor_ = cursor_.next_attribute();
       return v;
     }
     for (pugi::xml_attribute a = n.first_attribute(); !isNull(a); a = a.next_attribute())
-      if (same(a.name(), attr)) {
+      if (is(a.name(), attr)) {
         cursor_ = a.next_attribute();
         return a.value();
       }
     return nullptr;
   }
-  OptText text(Node n, const char* attr) { return owned(find(n, attr)); }
+  template <std::size_t N>
+  OptText text(Node n, const char (&attr)[N]) {
+    return owned(find(n, attr));
+  }
   // The same as a view of the kept document.
-  OptTextView view(Node n, const char* attr) { return find(n, attr); }
-  OptNumber number(Node n, const char* attr) { return numberOf(n, attr, find(n, attr)); }
+  template <std::size_t N>
+  OptTextView view(Node n, const char (&attr)[N]) {
+    return find(n, attr);
+  }
+  template <std::size_t N>
+  OptNumber number(Node n, const char (&attr)[N]) {
+    return numberOf(n, attr, find(n, attr));
+  }
   // The number rule on an attribute text already found (`v`, nullptr when absent).
   OptNumber numberOf(Node n, const char* attr, const char* v) {
-    if (!v) return std::nullopt;
-    if (auto d = plainDecimal(v)) return d;
-    if (auto d = textToNumber(v)) return d;
-    if (notes_.badNumbers++ == 0) {
-      // Cut long texts: the line says where, not what a hostile file wrote.
-      constexpr std::size_t kShown = 80;
-      std::string where = std::string(n.name()) + " " + attr + "=\"" + v + "\"";
-      notes_.firstBadNumber = where.size() > kShown ? where.substr(0, kShown) + "..." : where;
-    }
-    return std::nullopt;
+    double d;
+    if (v && plainDecimal(v, d)) return d;
+    return otherNumber(n, attr, v);
   }
+  // The same, written straight into a node's field: an optional built apart and copied in is
+  // read back before its last byte is stored, which stalls.
+  template <std::size_t N>
+  void numberInto(Node n, const char (&attr)[N], OptNumber& field) {
+    numberInto(n, attr, find(n, attr), field);
+  }
+  void numberInto(Node n, const char* attr, const char* v, OptNumber& field) {
+    double d;
+    if (v && plainDecimal(v, d)) {
+      field = d;
+    } else {
+      field = otherNumber(n, attr, v);
+    }
+  }
+  // The rest of the number rule, for texts that are not plain decimals.
+  OptNumber otherNumber(Node n, const char* attr, const char* v);
   // Only exactly "true" or "false" changes the field.
-  template <typename Setter>
-  void boolean(Node n, const char* attr, Setter set) {
+  template <std::size_t N, typename Setter>
+  void boolean(Node n, const char (&attr)[N], Setter set) {
     const char* v = find(n, attr);
     if (!v) return;
     if (is(v, "true")) set(true);
     if (is(v, "false")) set(false);
   }
-  Value raw(Node n, const char* attr) {
+  template <std::size_t N>
+  Value raw(Node n, const char (&attr)[N]) {
     if (const char* v = find(n, attr)) return std::string(v);
     return {};
   }
   // A variable's bound object: the empty text keeps the default "None".
-  template <typename Setter>
-  void boundName(Node n, const char* attr, Setter set) {
+  template <std::size_t N, typename Setter>
+  void boundName(Node n, const char (&attr)[N], Setter set) {
     const char* v = find(n, attr);
     if (!v) {
       set(std::nullopt);
@@ -302,23 +346,30 @@ class ZoProjectReader {
       if (tooDeep(depth + 1)) continue;
       ZoScreenMath* m = newMath();
       (i == 0 ? node.leftSide_ : node.rightSide_) = m;
-      next.push_back({c, m, depth + 1, false});
+      next.emplace_back(c, m, depth + 1, false);
     }
   }
   // Places the rule children of `r` side by side: `elements` are the child elements in
-  // document order, `elseBranch` says which list they fill.
-  void ruleChildren(const std::vector<Node>& elements, ZoScreenECA& r, bool elseBranch, int depth,
-                    std::vector<Pending>& next) {
-    if (elements.empty()) return;
+  // document order, `elseBranch` says which list they fill. The first of them, or nullptr
+  // when there are none or they lie too deep.
+  ZoScreenECA* placeRules(const std::vector<Node>& elements, ZoScreenECA& r, bool elseBranch,
+                          int depth) {
+    if (elements.empty()) return nullptr;
     if (depth + 1 > kMaxRuleDepth) {
       notes_.cutNodes += elements.size();
-      return;
+      return nullptr;
     }
     ZoScreenECA* first = newRules(elements.size());
     (elseBranch ? r.childrenElse_ : r.children_) = first;
     (elseBranch ? r.childElseCount_ : r.childCount_) = static_cast<std::uint32_t>(elements.size());
-    for (std::size_t i = 0; i < elements.size(); ++i)
-      next.push_back({elements[i], first + i, depth + 1, true});
+    return first;
+  }
+  // The same, each child then queued to be read.
+  void ruleChildren(const std::vector<Node>& elements, ZoScreenECA& r, int depth,
+                    std::vector<Pending>& next) {
+    if (ZoScreenECA* first = placeRules(elements, r, false, depth))
+      for (std::size_t i = 0; i < elements.size(); ++i)
+        next.emplace_back(elements[i], first + i, depth + 1, true);
   }
   bool tooDeep(int depth) {
     if (depth <= kMaxRuleDepth) return false;
@@ -328,6 +379,9 @@ class ZoProjectReader {
 
   ZoProject& project_;
   ZoProjectData& data_;
+  // Where the document's buffer lies (empty for a document not parsed in place).
+  std::uintptr_t bufferBegin_ = 0;
+  std::uintptr_t bufferEnd_ = 0;
   ReadNotes notes_;
   Node cursorNode_;
   pugi::xml_attribute cursor_;
@@ -337,14 +391,21 @@ class ZoProjectReader {
   std::vector<Node> childScratch_;
   std::vector<Node> elseScratch_;
   std::vector<bool> branchScratch_;
-  std::vector<Pending> mergeScratch_;
-  // Top-level rules in document order, filed once every node has its final place.
-  struct TopRule {
-    std::shared_ptr<ZoScreen> screen;
-    const ZoScreenECA* rule;
-  };
-  std::vector<TopRule> topRules_;
+  // The children of the node being read, in document order.
+  std::vector<Pending> fresh_;
 };
+
+OptNumber ZoProjectReader::otherNumber(Node n, const char* attr, const char* v) {
+  if (!v) return std::nullopt;
+  if (auto d = textToNumber(v)) return d;
+  if (notes_.badNumbers++ == 0) {
+    // Cut long texts: the line says where, not what a hostile file wrote.
+    constexpr std::size_t kShown = 80;
+    std::string where = std::string(n.name()) + " " + attr + "=\"" + v + "\"";
+    notes_.firstBadNumber = where.size() > kShown ? where.substr(0, kShown) + "..." : where;
+  }
+  return std::nullopt;
+}
 
 void ZoProjectReader::readDocument(Node root) {
   readRootSettings(root);
@@ -391,13 +452,6 @@ void ZoProjectReader::readDocument(Node root) {
       }
     }
   }
-  for (const TopRule& t : topRules_) {
-    ZoScreenECAPtr rule(t.rule);
-    t.screen->addto_screenECAList(std::string(*rule->get_headName()), rule);
-    if (auto sub = rule->get_headSubType())
-      if (auto list = eventListForSubType(*sub)) t.screen->eventList(*list).push_back(rule);
-  }
-  topRules_.clear();
 }
 
 void ZoProjectReader::readRootSettings(Node r) {
@@ -437,7 +491,7 @@ void ZoProjectReader::readAnimation(Node n) {
   a->set_startingFrame(raw(n, "startingFrame"));
   // The frames are read only for exactly "true", whatever the field held before.
   const char* custom = find(n, "isCustom");
-  if (custom && same(custom, "true")) {
+  if (custom && is(custom, "true")) {
     if (Node frames = elementAt(n, 1)) VS_FOR_ELEMENTS(f, frames) {
         std::string frame = elementText(f);
         if (!frame.empty()) a->addto_customAnimationFrames(std::move(frame));
@@ -521,7 +575,13 @@ void ZoProjectReader::readScreen(Node n) {
       VS_FOR_ELEMENTS(r, c) {
         ZoScreenECA* rule = newRules(1);
         readRuleTree(r, *rule);
-        if (rule->get_headName()) topRules_.push_back({screen, rule});
+        // Filed at once: nodes never move, and the rule's texts are still at hand.
+        if (auto head = rule->get_headName()) {
+          const ZoScreenECAPtr ref(rule);
+          screen->addto_screenECAList(std::string(*head), ref);
+          if (auto sub = rule->get_headSubType())
+            if (auto list = eventListForSubType(*sub)) screen->eventList(*list).push_back(ref);
+        }
       }
     }
   }
@@ -534,28 +594,28 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
   e->set_screenElementName(view(n, "name"));
   e->set_mainType(view(n, "mainType"));
   e->set_parentScreen(view(n, "parentScreen"));
-  e->set_xAnchor(number(n, "xAnchor"));
-  e->set_yAnchor(number(n, "yAnchor"));
-  e->set_xPos(number(n, "xPos"));
-  e->set_yPos(number(n, "yPos"));
-  e->set_zPos(number(n, "zPos"));
-  e->set_originalWidth(number(n, "originalWidth"));
-  e->set_originalHeight(number(n, "originalHeight"));
-  e->set_xScale(number(n, "xScale"));
-  e->set_yScale(number(n, "yScale"));
-  e->set_rotation(number(n, "rotation"));
-  e->set_alpha(number(n, "alpha"));
+  numberInto(n, "xAnchor", e->xAnchor_);
+  numberInto(n, "yAnchor", e->yAnchor_);
+  numberInto(n, "xPos", e->xPos_);
+  numberInto(n, "yPos", e->yPos_);
+  numberInto(n, "zPos", e->zPos_);
+  numberInto(n, "originalWidth", e->originalWidth_);
+  numberInto(n, "originalHeight", e->originalHeight_);
+  numberInto(n, "xScale", e->xScale_);
+  numberInto(n, "yScale", e->yScale_);
+  numberInto(n, "rotation", e->rotation_);
+  numberInto(n, "alpha", e->alpha_);
   e->set_physicsBodyType(view(n, "physicsBodyType"));
   e->set_physicsBodyShape(view(n, "physicsBodyShape"));
   // Absent gives 2; present but not a number gives no value.
   if (const char* coarseness = find(n, "coarsness")) {
-    e->set_coarsnessInTexel(numberOf(n, "coarsness", coarseness));
+    numberInto(n, "coarsness", coarseness, e->coarsenessInTexel_);
   } else {
-    e->set_coarsnessInTexel(2.0);
+    e->coarsenessInTexel_ = 2.0;
   }
-  e->set_density(number(n, "density"));
-  e->set_friction(number(n, "friction"));
-  e->set_bounce(number(n, "bounce"));
+  numberInto(n, "density", e->density_);
+  numberInto(n, "friction", e->friction_);
+  numberInto(n, "bounce", e->bounce_);
   boolean(n, "isSleepingAllowed", [&](bool b) { e->set_isSleepingAllowed(b); });
   boolean(n, "isFixedRotation", [&](bool b) { e->set_isFixedRotation(b); });
   boolean(n, "isBullet", [&](bool b) { e->set_isBullet(b); });
@@ -582,18 +642,27 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
 void ZoProjectReader::readRuleTree(Node n, ZoScreenECA& top) {
   // Depth first in document order, as a recursive reader would go, but on a stack of our own.
   work_.clear();
-  work_.push_back({n, &top, 1, true});
+  work_.emplace_back(n, &top, 1, true);
   while (!work_.empty()) {
-    const Pending p = work_.back();
+    // Taken field by field: a whole copy would read the entry back before all of its stores
+    // have landed, which stalls.
+    const Pending& p = work_.back();
+    const Node node = p.node;
+    void* const place = p.place;
+    const int depth = p.depth;
+    const bool isRule = p.isRule;
     work_.pop_back();
-    // The node's children go on top, the first of them last, so that it is read next.
-    const auto before = static_cast<std::ptrdiff_t>(work_.size());
-    if (p.isRule) {
-      readRule(p.node, *static_cast<ZoScreenECA*>(p.place), p.depth, work_);
+    fresh_.clear();
+    if (isRule) {
+      readRule(node, *static_cast<ZoScreenECA*>(place), depth, fresh_);
     } else {
-      readMath(p.node, *static_cast<ZoScreenMath*>(p.place), p.depth, work_);
+      readMath(node, *static_cast<ZoScreenMath*>(place), depth, fresh_);
     }
-    std::reverse(work_.begin() + before, work_.end());
+    // The node's children go on top, the first of them last, so that it is read next.
+    for (std::size_t i = fresh_.size(); i-- > 0;) {
+      const Pending& c = fresh_[i];
+      work_.emplace_back(c.node, c.place, c.depth, c.isRule);
+    }
   }
 }
 
@@ -609,7 +678,7 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
     r.set_headSubType(view(n, "headSubType"));
     readEventAttributes(n, r);
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
-    ruleChildren(children, r, false, depth, next);
+    ruleChildren(children, r, depth, next);
   } else if (is(type, "Action")) {
     r.set_headSubType(view(n, "headSubType"));
     sides(n, r, readActionAttributes(n, r), depth, next);
@@ -632,17 +701,18 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
         isElse.push_back(true);
       }
     }
-    const std::size_t sidesRead = next.size();
-    ruleChildren(children, r, false, depth, next);
-    ruleChildren(elseChildren, r, true, depth, next);
-    // Both branches are read in document order: interleave them back as the file has them.
-    if (next.size() == sidesRead + isElse.size()) {
-      std::vector<Pending>& merged = mergeScratch_;
-      merged.clear();
-      std::size_t then = sidesRead, otherwise = sidesRead + children.size();
-      for (bool e : isElse) merged.push_back(next[e ? otherwise++ : then++]);
-      std::copy(merged.begin(), merged.end(),
-                next.begin() + static_cast<std::ptrdiff_t>(sidesRead));
+    // Both branches are read in document order, as the file interleaves them.
+    ZoScreenECA* then = placeRules(children, r, false, depth);
+    ZoScreenECA* otherwise = placeRules(elseChildren, r, true, depth);
+    std::size_t t = 0, e = 0;
+    for (bool inElse : isElse) {
+      if (inElse) {
+        if (otherwise) next.emplace_back(elseChildren[e], otherwise + e, depth + 1, true);
+        ++e;
+      } else {
+        if (then) next.emplace_back(children[t], then + t, depth + 1, true);
+        ++t;
+      }
     }
   } else if (is(type, "Math")) {
     r.set_headSubType(view(n, "headSubType"));
@@ -663,10 +733,10 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
     const int count = readMathValue(n, r, kind);
     if (count > 0) sides(n, r, count, depth, next);
   } else if (is(type, "Timer")) {
-    r.set_headTimerDelay(number(n, "headTimerDelay"));
-    r.set_headTimerLoopCount(number(n, "headTimerLoopCount"));
+    numberInto(n, "headTimerDelay", r.headTimerDelay_);
+    numberInto(n, "headTimerLoopCount", r.headTimerLoopCount_);
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
-    ruleChildren(children, r, false, depth, next);
+    ruleChildren(children, r, depth, next);
   } else if (is(type, "Repeat")) {
     r.set_headSubType(view(n, "headSubType"));
     const char* sub = textOf(r.get_headSubType());
@@ -674,10 +744,10 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
       r.set_headGameObjectName(view(n, "headGameObjectName"));
       r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
     } else if (is(sub, "Repeat X Times")) {
-      r.set_headTimes(number(n, "headTimes"));
+      numberInto(n, "headTimes", r.headTimes_);
     }
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
-    ruleChildren(children, r, false, depth, next);
+    ruleChildren(children, r, depth, next);
   }
 }
 
@@ -763,10 +833,10 @@ int ZoProjectReader::readMathValue(Node n, MathNode& m, const char* kind) {
   if (is(kind, "Variable")) {
     m.set_mathVariableName(view(n, "mathVariableName"));
   } else if (is(kind, "Number")) {
-    m.set_mathNumberValue(number(n, "mathNumberValue"));
+    numberInto(n, "mathNumberValue", m.mathNumberValue_);
   } else if (is(kind, "RandomNumber")) {
-    m.set_mathRandomNumberFromValue(number(n, "mathRandomNumberFromValue"));
-    m.set_mathRandomNumberToValue(number(n, "mathRandomNumberToValue"));
+    numberInto(n, "mathRandomNumberFromValue", m.mathRandomNumberFromValue_);
+    numberInto(n, "mathRandomNumberToValue", m.mathRandomNumberToValue_);
   } else if (is(kind, "Boolean")) {
     boolean(n, "mathBooleanValue", [&](bool b) { m.set_mathBooleanValue(b); });
   } else if (is(kind, "String")) {
@@ -795,12 +865,15 @@ void ZoProjectReader::readMath(Node n, ZoScreenMath& m, int depth, std::vector<P
   m.set_mathType(view(n, "mathType"));
   const char* t = m.get_mathType().data();
   if (!t) return;
+  // Every kind shares the prefix: it is compared once, then the kind's own word.
   static constexpr char kPrefix[] = "ZoObject::ZoMath";
-  if (is(t, "ZoObject::ZoMathBase")) {
+  if (!startsWith(t, kPrefix)) return;
+  const char* kind = t + sizeof kPrefix - 1;
+  if (is(kind, "Base")) {
     m.set_operator(view(n, "operator"));
     sides(n, m, 2, depth, next);
-  } else if (startsWith(t, kPrefix)) {
-    const int count = readMathValue(n, m, t + sizeof kPrefix - 1);
+  } else {
+    const int count = readMathValue(n, m, kind);
     if (count > 0) sides(n, m, count, depth, next);
   }
 }

@@ -18,6 +18,10 @@ using ZoScreenECAList = ZoRefRange<ZoScreenECA>;
 
 class ZoScreenECA : public ZoNodeBase {
  public:
+  // Fields start at their defaults; a value-initialised node is not zeroed first.
+  ZoScreenECA() {}
+
+ public:
   // The body of an event, timer or repeat; the then-branch of a condition.
   ZoScreenECAList get_children() const { return {children_, childCount_}; }
   ZoScreenECAList get_childrenElse() const { return {childrenElse_, childElseCount_}; }

@@ -10,6 +10,10 @@ namespace vs {
 
 // Its texts are views of the kept document (OptTextView), like a rule node's.
 class ZoScreenElement : public ZoNodeBase {
+ public:
+  // Fields start at their defaults; a value-initialised node is not zeroed first.
+  ZoScreenElement() {}
+
   VS_NODE_TEXT(screenElementName, "")
   // "ZoScreenSprite", "ZoScreenAnimation" or "ZoScreenText".
   VS_NODE_TEXT(mainType, "ZoScreenSprite")

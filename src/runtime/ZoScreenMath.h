@@ -16,6 +16,10 @@ using ZoScreenMathPtr = ZoRef<ZoScreenMath>;
 
 class ZoScreenMath : public ZoNodeBase {
  public:
+  // Fields start at their defaults; a value-initialised node is not zeroed first.
+  ZoScreenMath() {}
+
+ public:
   // The screen whose rule holds the node; its game objects are looked up there.
   std::string_view get_parentScreenName() const { return parentScreenName_.value(); }
   void set_parentScreenName(const char* kept) { parentScreenName_ = kept; }
