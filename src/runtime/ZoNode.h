@@ -83,23 +83,34 @@ class ZoRefRange {
 
 // The nodes of one kind that a project holds, in chunks that never move, so that a node's
 // links and handles stay valid while more nodes are read. A run of nodes added at once (a
-// rule's children) lies side by side in one chunk. A chunk's nodes are made when it is, so
-// that adding one is a step of a pointer; chunks grow from small, for small projects.
+// rule's children) lies side by side in one chunk. A node is made when it is added, while the
+// reader is about to fill it; chunks grow from small, for small projects.
 template <typename T>
 class ZoNodeStore {
  public:
+  ZoNodeStore() = default;
+  ZoNodeStore(const ZoNodeStore&) = delete;
+  ZoNodeStore& operator=(const ZoNodeStore&) = delete;
+  ~ZoNodeStore() {
+    std::allocator<T> memory;
+    for (Chunk& c : chunks_) {
+      std::destroy_n(c.nodes, c.used);
+      memory.deallocate(c.nodes, c.capacity);
+    }
+  }
+
   // `count` new nodes side by side.
   T* add(std::size_t count) {
-    if (room_ < count) {
-      const std::size_t size = count > nextChunk_ ? count : nextChunk_;
-      chunks_.push_back(std::make_unique<T[]>(size));
-      free_ = chunks_.back().get();
-      room_ = size;
+    if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < count) {
+      const std::size_t capacity = count > nextChunk_ ? count : nextChunk_;
+      chunks_.reserve(chunks_.size() + 1);
+      chunks_.push_back({std::allocator<T>().allocate(capacity), 0, capacity});
       if (nextChunk_ < kLargestChunk) nextChunk_ *= 2;
     }
-    T* first = free_;
-    free_ += count;
-    room_ -= count;
+    Chunk& chunk = chunks_.back();
+    T* first = chunk.nodes + chunk.used;
+    std::uninitialized_default_construct_n(first, count);
+    chunk.used += count;
     size_ += count;
     return first;
   }
@@ -107,9 +118,12 @@ class ZoNodeStore {
 
  private:
   static constexpr std::size_t kLargestChunk = 2048;
-  std::vector<std::unique_ptr<T[]>> chunks_;
-  T* free_ = nullptr;
-  std::size_t room_ = 0;
+  struct Chunk {
+    T* nodes;
+    std::size_t used;
+    std::size_t capacity;
+  };
+  std::vector<Chunk> chunks_;
   std::size_t nextChunk_ = 32;
   std::size_t size_ = 0;
 };

@@ -693,10 +693,10 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
     std::size_t position = 0;
     VS_FOR_ELEMENTS(c, n) {
       if (++position <= 2) continue;
-      if (named(c, "ScreenECA")) {
+      if (is(c.name(), "ScreenECA")) {
         children.push_back(c);
         isElse.push_back(false);
-      } else if (named(c, "ScreenECAElse")) {
+      } else if (is(c.name(), "ScreenECAElse")) {
         elseChildren.push_back(c);
         isElse.push_back(true);
       }
