@@ -134,9 +134,103 @@ class ZoNodeStore {
 class ZoNodeBase {
  protected:
   const char* keepText(std::string_view text);
+  // A node's field name as kept among its `fields_`.
+  template <typename Field>
+  static constexpr std::uint8_t id(Field f) {
+    return static_cast<std::uint8_t>(f);
+  }
 
   ZoProjectData* owner_ = nullptr;
   std::shared_ptr<std::deque<std::string>> ownTexts_;
+};
+
+// The fields of a node that hold other than their defaults, as (field, value) pairs. Rule and
+// expression nodes of each kind set a few of the many fields that all kinds share: a node
+// keeps room for four, and a list of its own (copied with it) for any further ones.
+class ZoNodeFields {
+ public:
+  ZoNodeFields() = default;
+  ZoNodeFields(const ZoNodeFields& other);
+  ZoNodeFields& operator=(const ZoNodeFields& other);
+  ZoNodeFields(ZoNodeFields&&) noexcept = default;
+  ZoNodeFields& operator=(ZoNodeFields&&) noexcept = default;
+  ~ZoNodeFields() = default;
+
+  // What was set for `field`, or `fallback` when nothing was.
+  OptTextView text(std::uint8_t field, OptTextView fallback) const {
+    const int at = find(field);
+    return at < 0 ? fallback : OptTextView(value(at).text);
+  }
+  OptNumber number(std::uint8_t field, OptNumber fallback) const {
+    const int at = find(field);
+    if (at < 0) return fallback;
+    return held(at) ? OptNumber(value(at).number) : std::nullopt;
+  }
+  // A text that outlives the node, or nullptr for no value.
+  void setText(std::uint8_t field, const char* text) {
+    const int at = slot(field);
+    value(at).text = text;
+    setHeld(at, text != nullptr);
+  }
+  void setNumber(std::uint8_t field, double number) {
+    const int at = slot(field);
+    value(at).number = number;
+    setHeld(at, true);
+  }
+  void setNumber(std::uint8_t field, const OptNumber& number) {
+    const int at = slot(field);
+    value(at).number = number ? *number : 0.0;
+    setHeld(at, number.has_value());
+  }
+
+ private:
+  union Value {
+    const char* text;
+    double number;
+  };
+  // A field past the fourth.
+  struct Extra {
+    Value value;
+    std::uint8_t field;
+    bool held;
+  };
+  static constexpr int kInNode = 4;
+
+  // The place of `field`'s value (below kInNode in the node, above in the extra list), or -1.
+  int find(std::uint8_t field) const {
+    const int inNode = count_ < kInNode ? count_ : kInNode;
+    for (int i = 0; i < inNode; ++i)
+      if (ids_[i] == field) return i;
+    if (extra_)
+      for (std::size_t i = 0; i < extra_->size(); ++i)
+        if ((*extra_)[i].field == field) return kInNode + static_cast<int>(i);
+    return -1;
+  }
+  // The place of `field`, made when it has none.
+  int slot(std::uint8_t field);
+  Value& value(int at) { return at < kInNode ? values_[at] : (*extra_)[at - kInNode].value; }
+  const Value& value(int at) const {
+    return at < kInNode ? values_[at] : (*extra_)[at - kInNode].value;
+  }
+  bool held(int at) const {
+    return at < kInNode ? (heldBits_ >> at & 1) != 0 : (*extra_)[at - kInNode].held;
+  }
+  void setHeld(int at, bool isHeld) {
+    if (at >= kInNode) {
+      (*extra_)[at - kInNode].held = isHeld;
+    } else if (isHeld) {
+      heldBits_ = static_cast<std::uint8_t>(heldBits_ | 1u << at);
+    } else {
+      heldBits_ = static_cast<std::uint8_t>(heldBits_ & ~(1u << at));
+    }
+  }
+
+  Value values_[kInNode]{};
+  std::uint8_t ids_[kInNode]{};
+  std::uint8_t count_ = 0;
+  // Bit i: the value in place i holds a value (a text or number may be set to none).
+  std::uint8_t heldBits_ = 0;
+  std::unique_ptr<std::vector<Extra>> extra_;
 };
 
 // Declares a text field of a node with its default and its accessors. `set_<name>` takes a
@@ -153,5 +247,27 @@ class ZoNodeBase {
                                                                                           \
  private:                                                                                 \
   OptTextView name##_{__VA_ARGS__};
+
+// The same for a text field kept among the node's `fields_`, named `field` in its enum `Field`
+// (a name of its own where the field's is a keyword).
+#define VS_NODE_FIELD_TEXT_AS(name, field, ...)                                           \
+ public:                                                                                  \
+  OptTextView get_##name() const { return fields_.text(id(Field::field), __VA_ARGS__); }  \
+  void set_##name(OptTextView value) { fields_.setText(id(Field::field), value.data()); } \
+  void set_##name(const char* kept) { fields_.setText(id(Field::field), kept); }          \
+  void set_##name(std::nullopt_t) { fields_.setText(id(Field::field), nullptr); }         \
+  void set_##name(const std::string& value) {                                             \
+    fields_.setText(id(Field::field), keepText(value));                                   \
+  }                                                                                       \
+  void set_##name(const OptText& value) {                                                 \
+    fields_.setText(id(Field::field), value ? keepText(*value) : nullptr);                \
+  }
+#define VS_NODE_FIELD_TEXT(name, ...) VS_NODE_FIELD_TEXT_AS(name, name, __VA_ARGS__)
+
+// A number field kept among the node's `fields_`.
+#define VS_NODE_FIELD_NUMBER(name, fallback)                                         \
+ public:                                                                             \
+  OptNumber get_##name() const { return fields_.number(id(Field::name), fallback); } \
+  void set_##name(const OptNumber& value) { fields_.setNumber(id(Field::name), value); }
 
 }  // namespace vs

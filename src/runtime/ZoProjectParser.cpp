@@ -268,6 +268,18 @@ class ZoProjectReader {
       field = otherNumber(n, attr, v);
     }
   }
+  // The same for a number kept among a rule or expression node's fields.
+  template <std::size_t N, typename RuleNode>
+  void numberInto(Node n, const char (&attr)[N], RuleNode& node, typename RuleNode::Field field) {
+    const auto id = static_cast<std::uint8_t>(field);
+    const char* v = find(n, attr);
+    double d;
+    if (v && plainDecimal(v, d)) {
+      node.fields_.setNumber(id, d);
+    } else {
+      node.fields_.setNumber(id, otherNumber(n, attr, v));
+    }
+  }
   // The rest of the number rule, for texts that are not plain decimals.
   OptNumber otherNumber(Node n, const char* attr, const char* v);
   // Only exactly "true" or "false" changes the field.
@@ -733,8 +745,8 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
     const int count = readMathValue(n, r, kind);
     if (count > 0) sides(n, r, count, depth, next);
   } else if (is(type, "Timer")) {
-    numberInto(n, "headTimerDelay", r.headTimerDelay_);
-    numberInto(n, "headTimerLoopCount", r.headTimerLoopCount_);
+    numberInto(n, "headTimerDelay", r, ZoScreenECA::Field::headTimerDelay);
+    numberInto(n, "headTimerLoopCount", r, ZoScreenECA::Field::headTimerLoopCount);
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
     ruleChildren(children, r, depth, next);
   } else if (is(type, "Repeat")) {
@@ -744,7 +756,7 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
       r.set_headGameObjectName(view(n, "headGameObjectName"));
       r.set_headGameObjectScreenType(view(n, "headGameObjectScreenType"));
     } else if (is(sub, "Repeat X Times")) {
-      numberInto(n, "headTimes", r.headTimes_);
+      numberInto(n, "headTimes", r, ZoScreenECA::Field::headTimes);
     }
     VS_FOR_ELEMENTS(c, n) children.push_back(c);
     ruleChildren(children, r, depth, next);
@@ -833,10 +845,10 @@ int ZoProjectReader::readMathValue(Node n, MathNode& m, const char* kind) {
   if (is(kind, "Variable")) {
     m.set_mathVariableName(view(n, "mathVariableName"));
   } else if (is(kind, "Number")) {
-    numberInto(n, "mathNumberValue", m.mathNumberValue_);
+    numberInto(n, "mathNumberValue", m, MathNode::Field::mathNumberValue);
   } else if (is(kind, "RandomNumber")) {
-    numberInto(n, "mathRandomNumberFromValue", m.mathRandomNumberFromValue_);
-    numberInto(n, "mathRandomNumberToValue", m.mathRandomNumberToValue_);
+    numberInto(n, "mathRandomNumberFromValue", m, MathNode::Field::mathRandomNumberFromValue);
+    numberInto(n, "mathRandomNumberToValue", m, MathNode::Field::mathRandomNumberToValue);
   } else if (is(kind, "Boolean")) {
     boolean(n, "mathBooleanValue", [&](bool b) { m.set_mathBooleanValue(b); });
   } else if (is(kind, "String")) {

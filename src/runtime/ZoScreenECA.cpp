@@ -20,35 +20,35 @@ void ZoScreenECA::printNode(Log& log, std::string_view title) const {
   d.field("headName", headName_);
   d.field("headType", headType_);
   d.field("headSubType", headSubType_);
-  changed("headSlideDirection", headSlideDirection_, defaults.headSlideDirection_);
-  changed("headGameObjectName", headGameObjectName_, defaults.headGameObjectName_);
-  changed("headGameObjectScreenType", headGameObjectScreenType_,
-          defaults.headGameObjectScreenType_);
-  changed("headCollidedGameObjectName", headCollidedGameObjectName_,
-          defaults.headCollidedGameObjectName_);
-  changed("headCollidedGameObjectScreenType", headCollidedGameObjectScreenType_,
-          defaults.headCollidedGameObjectScreenType_);
+  changed("headSlideDirection", get_headSlideDirection(), defaults.get_headSlideDirection());
+  changed("headGameObjectName", get_headGameObjectName(), defaults.get_headGameObjectName());
+  changed("headGameObjectScreenType", get_headGameObjectScreenType(),
+          defaults.get_headGameObjectScreenType());
+  changed("headCollidedGameObjectName", get_headCollidedGameObjectName(),
+          defaults.get_headCollidedGameObjectName());
+  changed("headCollidedGameObjectScreenType", get_headCollidedGameObjectScreenType(),
+          defaults.get_headCollidedGameObjectScreenType());
   changed("operator", operator_, defaults.operator_);
   if (leftSide_) d.line("leftSide: (expression)");
   if (rightSide_) d.line("rightSide: (expression)");
-  changed("headVariableName", headVariableName_, defaults.headVariableName_);
-  changed("headGameObjectPropertyType", headGameObjectPropertyType_,
-          defaults.headGameObjectPropertyType_);
-  changed("headGameObjectType", headGameObjectType_, defaults.headGameObjectType_);
-  changed("headAnimationName", headAnimationName_, defaults.headAnimationName_);
-  changed("headSoundName", headSoundName_, defaults.headSoundName_);
-  changed("headPlayType", headPlayType_, defaults.headPlayType_);
-  changed("headScreenName", headScreenName_, defaults.headScreenName_);
-  changed("headFlurryEventName", headFlurryEventName_, defaults.headFlurryEventName_);
-  changed("headLeaderboardName", headLeaderboardName_, defaults.headLeaderboardName_);
-  changed("headAchievementName", headAchievementName_, defaults.headAchievementName_);
-  changed("headInAppProductName", headInAppProductName_, defaults.headInAppProductName_);
-  changed("headAdUnitName", headAdUnitName_, defaults.headAdUnitName_);
-  changed("headNotificationName", headNotificationName_, defaults.headNotificationName_);
+  changed("headVariableName", get_headVariableName(), defaults.get_headVariableName());
+  changed("headGameObjectPropertyType", get_headGameObjectPropertyType(),
+          defaults.get_headGameObjectPropertyType());
+  changed("headGameObjectType", get_headGameObjectType(), defaults.get_headGameObjectType());
+  changed("headAnimationName", get_headAnimationName(), defaults.get_headAnimationName());
+  changed("headSoundName", get_headSoundName(), defaults.get_headSoundName());
+  changed("headPlayType", get_headPlayType(), defaults.get_headPlayType());
+  changed("headScreenName", get_headScreenName(), defaults.get_headScreenName());
+  changed("headFlurryEventName", get_headFlurryEventName(), defaults.get_headFlurryEventName());
+  changed("headLeaderboardName", get_headLeaderboardName(), defaults.get_headLeaderboardName());
+  changed("headAchievementName", get_headAchievementName(), defaults.get_headAchievementName());
+  changed("headInAppProductName", get_headInAppProductName(), defaults.get_headInAppProductName());
+  changed("headAdUnitName", get_headAdUnitName(), defaults.get_headAdUnitName());
+  changed("headNotificationName", get_headNotificationName(), defaults.get_headNotificationName());
   dumpMathValues(*this, defaults, changed);
-  changed("headTimerDelay", headTimerDelay_, defaults.headTimerDelay_);
-  changed("headTimerLoopCount", headTimerLoopCount_, defaults.headTimerLoopCount_);
-  changed("headTimes", headTimes_, defaults.headTimes_);
+  changed("headTimerDelay", get_headTimerDelay(), defaults.get_headTimerDelay());
+  changed("headTimerLoopCount", get_headTimerLoopCount(), defaults.get_headTimerLoopCount());
+  changed("headTimes", get_headTimes(), defaults.get_headTimes());
 }
 
 void ZoScreenECA::print(Log& log) const { print(log, headName_.value_or("nil")); }

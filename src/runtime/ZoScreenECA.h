@@ -38,42 +38,80 @@ class ZoScreenECA : public ZoNodeBase {
   VS_NODE_TEXT(headName, "")
   VS_NODE_TEXT(headType, "")
   VS_NODE_TEXT(headSubType, "")
-  VS_NODE_TEXT(headSlideDirection, "")
-  VS_NODE_TEXT(headGameObjectName, "")
-  VS_NODE_TEXT(headGameObjectScreenType, "")
-  VS_NODE_TEXT(headCollidedGameObjectName, "")
-  VS_NODE_TEXT(headCollidedGameObjectScreenType, "")
   VS_NODE_TEXT(operator, "+")
-  VS_NODE_TEXT(headVariableName, "")
-  VS_NODE_TEXT(headGameObjectPropertyType, "")
-  VS_NODE_TEXT(headGameObjectType, "")
-  VS_NODE_TEXT(headAnimationName, "")
-  VS_NODE_TEXT(headSoundName, "")
-  VS_NODE_TEXT(headPlayType, "")
-  VS_NODE_TEXT(headScreenName, "")
-  VS_NODE_TEXT(headFlurryEventName, "")
-  VS_NODE_TEXT(headLeaderboardName, "")
-  VS_NODE_TEXT(headAchievementName, "")
-  VS_NODE_TEXT(headInAppProductName, "")
-  VS_NODE_TEXT(headAdUnitName, "")
-  VS_NODE_TEXT(headNotificationName, std::nullopt)
-  // The contents of a "Math" rule node, held as data.
-  VS_NODE_TEXT(mathVariableName, "")
-  VS_MODEL_FIELD(OptNumber, mathNumberValue, 0.0)
-  VS_MODEL_FIELD(OptNumber, mathRandomNumberFromValue, 0.0)
-  VS_MODEL_FIELD(OptNumber, mathRandomNumberToValue, 0.0)
   VS_MODEL_FIELD(bool, mathBooleanValue, false)
-  VS_NODE_TEXT(mathStringValue, "")
-  VS_NODE_TEXT(mathGameObjectPropertyPropertyType, "")
-  VS_NODE_TEXT(mathGameObjectPropertyGameObjectType, "")
-  VS_NODE_TEXT(mathGameObjectPropertyGameObjectName, "")
-  VS_NODE_TEXT(mathGameObjectPropertyGameObjectScreenType, "")
-  VS_NODE_TEXT(mathEventType, "")
-  VS_NODE_TEXT(functionType, "")
+
+  // The fields that only some kinds read, kept as they are set.
+  enum class Field : std::uint8_t {
+    headSlideDirection,
+    headGameObjectName,
+    headGameObjectScreenType,
+    headCollidedGameObjectName,
+    headCollidedGameObjectScreenType,
+    headVariableName,
+    headGameObjectPropertyType,
+    headGameObjectType,
+    headAnimationName,
+    headSoundName,
+    headPlayType,
+    headScreenName,
+    headFlurryEventName,
+    headLeaderboardName,
+    headAchievementName,
+    headInAppProductName,
+    headAdUnitName,
+    headNotificationName,
+    mathVariableName,
+    mathStringValue,
+    mathGameObjectPropertyPropertyType,
+    mathGameObjectPropertyGameObjectType,
+    mathGameObjectPropertyGameObjectName,
+    mathGameObjectPropertyGameObjectScreenType,
+    mathEventType,
+    functionType,
+    mathNumberValue,
+    mathRandomNumberFromValue,
+    mathRandomNumberToValue,
+    headTimerDelay,
+    headTimerLoopCount,
+    headTimes,
+  };
+  ZoNodeFields fields_;
+
+  VS_NODE_FIELD_TEXT(headSlideDirection, "")
+  VS_NODE_FIELD_TEXT(headGameObjectName, "")
+  VS_NODE_FIELD_TEXT(headGameObjectScreenType, "")
+  VS_NODE_FIELD_TEXT(headCollidedGameObjectName, "")
+  VS_NODE_FIELD_TEXT(headCollidedGameObjectScreenType, "")
+  VS_NODE_FIELD_TEXT(headVariableName, "")
+  VS_NODE_FIELD_TEXT(headGameObjectPropertyType, "")
+  VS_NODE_FIELD_TEXT(headGameObjectType, "")
+  VS_NODE_FIELD_TEXT(headAnimationName, "")
+  VS_NODE_FIELD_TEXT(headSoundName, "")
+  VS_NODE_FIELD_TEXT(headPlayType, "")
+  VS_NODE_FIELD_TEXT(headScreenName, "")
+  VS_NODE_FIELD_TEXT(headFlurryEventName, "")
+  VS_NODE_FIELD_TEXT(headLeaderboardName, "")
+  VS_NODE_FIELD_TEXT(headAchievementName, "")
+  VS_NODE_FIELD_TEXT(headInAppProductName, "")
+  VS_NODE_FIELD_TEXT(headAdUnitName, "")
+  VS_NODE_FIELD_TEXT(headNotificationName, std::nullopt)
+  // The contents of a "Math" rule node, held as data.
+  VS_NODE_FIELD_TEXT(mathVariableName, "")
+  VS_NODE_FIELD_NUMBER(mathNumberValue, 0.0)
+  VS_NODE_FIELD_NUMBER(mathRandomNumberFromValue, 0.0)
+  VS_NODE_FIELD_NUMBER(mathRandomNumberToValue, 0.0)
+  VS_NODE_FIELD_TEXT(mathStringValue, "")
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyPropertyType, "")
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectType, "")
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectName, "")
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectScreenType, "")
+  VS_NODE_FIELD_TEXT(mathEventType, "")
+  VS_NODE_FIELD_TEXT(functionType, "")
   // "Timer": milliseconds between ticks and the number of ticks; "Repeat X Times": passes.
-  VS_MODEL_FIELD(OptNumber, headTimerDelay, 0.0)
-  VS_MODEL_FIELD(OptNumber, headTimerLoopCount, 0.0)
-  VS_MODEL_FIELD(OptNumber, headTimes, 0.0)
+  VS_NODE_FIELD_NUMBER(headTimerDelay, 0.0)
+  VS_NODE_FIELD_NUMBER(headTimerLoopCount, 0.0)
+  VS_NODE_FIELD_NUMBER(headTimes, 0.0)
 
  public:
   // The whole tree below this node, one dump per node, each titled with its path from here

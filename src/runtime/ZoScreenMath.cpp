@@ -19,7 +19,7 @@ void ZoScreenMath::print(Log& log, std::string_view title) const {
   d.field("mathType", mathType_);
   if (leftSide_) d.line("leftSide: (expression)");
   if (rightSide_) d.line("rightSide: (expression)");
-  changed("operator", operator_, defaults.operator_);
+  changed("operator", get_operator(), defaults.get_operator());
   dumpMathValues(*this, defaults, changed);
 }
 

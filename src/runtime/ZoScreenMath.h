@@ -33,19 +33,37 @@ class ZoScreenMath : public ZoNodeBase {
   // "null" marks the empty expression.
   VS_NODE_TEXT(mathName, "")
   VS_NODE_TEXT(mathType, "")
-  VS_NODE_TEXT(operator, "")
-  VS_NODE_TEXT(mathVariableName, "")
-  VS_MODEL_FIELD(OptNumber, mathNumberValue, 0.0)
-  VS_MODEL_FIELD(OptNumber, mathRandomNumberFromValue, 0.0)
-  VS_MODEL_FIELD(OptNumber, mathRandomNumberToValue, 0.0)
   VS_MODEL_FIELD(bool, mathBooleanValue, false)
-  VS_NODE_TEXT(mathStringValue, "")
-  VS_NODE_TEXT(mathGameObjectPropertyPropertyType, "")
-  VS_NODE_TEXT(mathGameObjectPropertyGameObjectType, "")
-  VS_NODE_TEXT(mathGameObjectPropertyGameObjectName, "")
-  VS_NODE_TEXT(mathGameObjectPropertyGameObjectScreenType, "")
-  VS_NODE_TEXT(mathEventType, "")
-  VS_NODE_TEXT(functionType, "")
+
+  // The fields that only some kinds read, kept as they are set.
+  enum class Field : std::uint8_t {
+    op,
+    mathVariableName,
+    mathNumberValue,
+    mathRandomNumberFromValue,
+    mathRandomNumberToValue,
+    mathStringValue,
+    mathGameObjectPropertyPropertyType,
+    mathGameObjectPropertyGameObjectType,
+    mathGameObjectPropertyGameObjectName,
+    mathGameObjectPropertyGameObjectScreenType,
+    mathEventType,
+    functionType,
+  };
+  ZoNodeFields fields_;
+
+  VS_NODE_FIELD_TEXT_AS(operator, op, "")
+  VS_NODE_FIELD_TEXT(mathVariableName, "")
+  VS_NODE_FIELD_NUMBER(mathNumberValue, 0.0)
+  VS_NODE_FIELD_NUMBER(mathRandomNumberFromValue, 0.0)
+  VS_NODE_FIELD_NUMBER(mathRandomNumberToValue, 0.0)
+  VS_NODE_FIELD_TEXT(mathStringValue, "")
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyPropertyType, "")
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectType, "")
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectName, "")
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectScreenType, "")
+  VS_NODE_FIELD_TEXT(mathEventType, "")
+  VS_NODE_FIELD_TEXT(functionType, "")
 
  public:
   // This node's fields only; the whole tree is printed by ZoScreenECA::print.
