@@ -70,7 +70,8 @@ TEST_F(ScreenScriptTest, MenuStateAndTheSimulatorsBKey) {
 
 TEST_F(ScreenScriptTest, ADragWithABadDurationStopsTheScript) {
   boot();
-  for (const char* line : {"drag 1 2 3 4 x\n", "drag 1 2 3 4 -5\n", "drag 1 2 3 4 10ms\n"})
+  for (const char* line :
+       {"drag 1 2 3 4 x\n", "drag 1 2 3 4 -5\n", "drag 1 2 3 4 10ms\n", "drag 1 2 3 4 nan\n"})
     script(line, 1);
 }
 
