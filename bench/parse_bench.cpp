@@ -1,6 +1,6 @@
 // Reading a large project file: the project reader against pugixml's own load of the same
 // file, measured in one run and reported as ratios of medians over repeated runs (ten unless
-// --benchmark_repetitions says otherwise). Freeing a read model is timed on its own.
+// --benchmark_repetitions says otherwise, interleaved). Freeing a read model is timed on its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -231,12 +231,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Medians of ten runs unless the command line says otherwise (later flags win).
+  // Medians of ten runs unless the command line says otherwise (later flags win). The runs of
+  // the benchmarks are interleaved in random order, so that a machine that slows down or
+  // speeds up during the run weighs on reader and baseline alike.
   std::vector<char*> args{argv[0]};
   std::string repetitions = "--benchmark_repetitions=10";
   std::string aggregates = "--benchmark_report_aggregates_only=true";
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
   args.push_back(repetitions.data());
   args.push_back(aggregates.data());
+  args.push_back(interleaving.data());
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());

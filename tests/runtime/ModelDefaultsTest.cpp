@@ -102,6 +102,54 @@ TEST(ModelDefaults, RuleAndExpressionNodes) {
   EXPECT_EQ(screen.get_camera()->get_boundedGameObjectName(), "None");
 }
 
+// A node keeps the few fields its kind reads in place and any further ones apart: every field
+// set reads back, set again or to no value, in a copy as in the original, and a copy is its
+// own.
+TEST(ModelDefaults, RuleNodesHoldAnyNumberOfFieldsAndCopiesAreTheirOwn) {
+  ZoScreenECA rule;
+  rule.set_headGameObjectName(std::string("hero"));
+  rule.set_headSoundName("jump");
+  rule.set_headTimerDelay(250.0);
+  rule.set_headNotificationName(std::string("daily"));
+  rule.set_mathStringValue(std::string("five"));
+  rule.set_headTimes(std::nullopt);
+  rule.set_headAdUnitName(std::nullopt);
+  rule.set_headSoundName("land");
+  rule.set_headTimerDelay(500.0);
+
+  ZoScreenECA copy = rule;
+  copy.set_mathStringValue(std::string("six"));
+  copy.set_headTimerDelay(std::nullopt);
+  copy.set_functionType(std::string("floor"));
+  for (const ZoScreenECA* r : {&rule, &copy}) {
+    EXPECT_EQ(r->get_headGameObjectName(), "hero");
+    EXPECT_EQ(r->get_headSoundName(), "land");
+    EXPECT_EQ(r->get_headNotificationName(), "daily");
+    EXPECT_EQ(r->get_headTimes(), std::nullopt);
+    EXPECT_EQ(r->get_headAdUnitName(), std::nullopt);
+    EXPECT_EQ(r->get_headScreenName(), "");
+    EXPECT_EQ(r->get_headTimerLoopCount(), 0);
+  }
+  EXPECT_EQ(rule.get_mathStringValue(), "five");
+  EXPECT_EQ(rule.get_headTimerDelay(), 500);
+  EXPECT_EQ(rule.get_functionType(), "");
+  EXPECT_EQ(copy.get_mathStringValue(), "six");
+  EXPECT_EQ(copy.get_headTimerDelay(), std::nullopt);
+  EXPECT_EQ(copy.get_functionType(), "floor");
+
+  ZoScreenMath math;
+  math.set_operator("-");
+  math.set_mathRandomNumberFromValue(1.0);
+  math.set_mathRandomNumberToValue(6.0);
+  math.set_mathGameObjectPropertyGameObjectName(std::string("box"));
+  math.set_mathEventType(std::string("x"));
+  math = ZoScreenMath(math);
+  EXPECT_EQ(math.get_operator(), "-");
+  EXPECT_EQ(math.get_mathRandomNumberToValue(), 6);
+  EXPECT_EQ(math.get_mathEventType(), "x");
+  EXPECT_EQ(math.get_mathNumberValue(), 0);
+}
+
 TEST(ModelDefaults, ProjectSettingsAndTheirSecrets) {
   ZoProject project;
   EXPECT_TRUE(project.get_isLandscape());
