@@ -320,6 +320,7 @@ class ZoProjectReader {
   // --- rules and expressions, laid out by value and linked by their places ---
   // A node still to read: its element, its place in the rule or expression store, its level.
   struct Pending {
+    Pending(Node n, void* p, int d, bool rule) : node(n), place(p), depth(d), isRule(rule) {}
     Node node;
     void* place;
     int depth;
