@@ -61,18 +61,7 @@ class ZoScreenECA : public ZoNodeBase {
     headInAppProductName,
     headAdUnitName,
     headNotificationName,
-    mathVariableName,
-    mathStringValue,
-    mathGameObjectPropertyPropertyType,
-    mathGameObjectPropertyGameObjectType,
-    mathGameObjectPropertyGameObjectName,
-    mathGameObjectPropertyGameObjectScreenType,
-    mathEventType,
-    functionType,
-    mathNumberValue,
-    mathRandomNumberFromValue,
-    mathRandomNumberToValue,
-    headTimerDelay,
+    VS_MATH_VALUE_FIELD_NAMES headTimerDelay,
     headTimerLoopCount,
     headTimes,
   };
@@ -97,17 +86,7 @@ class ZoScreenECA : public ZoNodeBase {
   VS_NODE_FIELD_TEXT(headAdUnitName, "")
   VS_NODE_FIELD_TEXT(headNotificationName, std::nullopt)
   // The contents of a "Math" rule node, held as data.
-  VS_NODE_FIELD_TEXT(mathVariableName, "")
-  VS_NODE_FIELD_NUMBER(mathNumberValue, 0.0)
-  VS_NODE_FIELD_NUMBER(mathRandomNumberFromValue, 0.0)
-  VS_NODE_FIELD_NUMBER(mathRandomNumberToValue, 0.0)
-  VS_NODE_FIELD_TEXT(mathStringValue, "")
-  VS_NODE_FIELD_TEXT(mathGameObjectPropertyPropertyType, "")
-  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectType, "")
-  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectName, "")
-  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectScreenType, "")
-  VS_NODE_FIELD_TEXT(mathEventType, "")
-  VS_NODE_FIELD_TEXT(functionType, "")
+  VS_MATH_VALUE_FIELDS
   // "Timer": milliseconds between ticks and the number of ticks; "Repeat X Times": passes.
   VS_NODE_FIELD_NUMBER(headTimerDelay, 0.0)
   VS_NODE_FIELD_NUMBER(headTimerLoopCount, 0.0)

@@ -14,6 +14,27 @@ struct RuleContext;
 class ZoScreenMath;
 using ZoScreenMathPtr = ZoRef<ZoScreenMath>;
 
+// The expression values that a "Math" rule node and an expression node both carry, kept among
+// a node's `fields_`: the names in its enum `Field`, then the fields.
+#define VS_MATH_VALUE_FIELD_NAMES                                                                \
+  mathVariableName, mathNumberValue, mathRandomNumberFromValue, mathRandomNumberToValue,         \
+      mathStringValue, mathGameObjectPropertyPropertyType, mathGameObjectPropertyGameObjectType, \
+      mathGameObjectPropertyGameObjectName, mathGameObjectPropertyGameObjectScreenType,          \
+      mathEventType, functionType,
+
+#define VS_MATH_VALUE_FIELDS                                         \
+  VS_NODE_FIELD_TEXT(mathVariableName, "")                           \
+  VS_NODE_FIELD_NUMBER(mathNumberValue, 0.0)                         \
+  VS_NODE_FIELD_NUMBER(mathRandomNumberFromValue, 0.0)               \
+  VS_NODE_FIELD_NUMBER(mathRandomNumberToValue, 0.0)                 \
+  VS_NODE_FIELD_TEXT(mathStringValue, "")                            \
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyPropertyType, "")         \
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectType, "")       \
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectName, "")       \
+  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectScreenType, "") \
+  VS_NODE_FIELD_TEXT(mathEventType, "")                              \
+  VS_NODE_FIELD_TEXT(functionType, "")
+
 class ZoScreenMath : public ZoNodeBase {
  public:
   // Fields start at their defaults; a value-initialised node is not zeroed first.
@@ -36,34 +57,11 @@ class ZoScreenMath : public ZoNodeBase {
   VS_MODEL_FIELD(bool, mathBooleanValue, false)
 
   // The fields that only some kinds read, kept as they are set.
-  enum class Field : std::uint8_t {
-    op,
-    mathVariableName,
-    mathNumberValue,
-    mathRandomNumberFromValue,
-    mathRandomNumberToValue,
-    mathStringValue,
-    mathGameObjectPropertyPropertyType,
-    mathGameObjectPropertyGameObjectType,
-    mathGameObjectPropertyGameObjectName,
-    mathGameObjectPropertyGameObjectScreenType,
-    mathEventType,
-    functionType,
-  };
+  enum class Field : std::uint8_t { op, VS_MATH_VALUE_FIELD_NAMES };
   ZoNodeFields fields_;
 
   VS_NODE_FIELD_TEXT_AS(operator, op, "")
-  VS_NODE_FIELD_TEXT(mathVariableName, "")
-  VS_NODE_FIELD_NUMBER(mathNumberValue, 0.0)
-  VS_NODE_FIELD_NUMBER(mathRandomNumberFromValue, 0.0)
-  VS_NODE_FIELD_NUMBER(mathRandomNumberToValue, 0.0)
-  VS_NODE_FIELD_TEXT(mathStringValue, "")
-  VS_NODE_FIELD_TEXT(mathGameObjectPropertyPropertyType, "")
-  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectType, "")
-  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectName, "")
-  VS_NODE_FIELD_TEXT(mathGameObjectPropertyGameObjectScreenType, "")
-  VS_NODE_FIELD_TEXT(mathEventType, "")
-  VS_NODE_FIELD_TEXT(functionType, "")
+  VS_MATH_VALUE_FIELDS
 
  public:
   // This node's fields only; the whole tree is printed by ZoScreenECA::print.
