@@ -3,9 +3,9 @@
 namespace vs {
 
 ZoNodeFields::ZoNodeFields(const ZoNodeFields& other)
-    : count_(other.count_),
-      heldBits_(other.heldBits_),
-      extra_(other.extra_ ? std::make_unique<std::vector<Extra>>(*other.extra_) : nullptr) {
+    : extra_(other.extra_ ? std::make_unique<std::vector<Extra>>(*other.extra_) : nullptr),
+      count_(other.count_),
+      heldBits_(other.heldBits_) {
   for (int i = 0; i < kInNode && i < count_; ++i) {
     values_[i] = other.values_[i];
     ids_[i] = other.ids_[i];

@@ -225,12 +225,13 @@ class ZoNodeFields {
     }
   }
 
+  // First, next to the node's own first members: freeing a node reads only its first line.
+  std::unique_ptr<std::vector<Extra>> extra_;
   Value values_[kInNode]{};
   std::uint8_t ids_[kInNode]{};
   std::uint8_t count_ = 0;
   // Bit i: the value in place i holds a value (a text or number may be set to none).
   std::uint8_t heldBits_ = 0;
-  std::unique_ptr<std::vector<Extra>> extra_;
 };
 
 // Declares a text field of a node with its default and its accessors. `set_<name>` takes a

@@ -33,6 +33,9 @@ class ZoScreenECA : public ZoNodeBase {
   ZoScreenMathPtr get_rightSide() const { return ZoScreenMathPtr(rightSide_); }
 
  private:
+  // The fields that only some kinds read (their names in `Field` below), first: freeing a node
+  // then reads one line of it.
+  ZoNodeFields fields_;
   OptTextView parentScreenName_{""};
 
   VS_NODE_TEXT(headName, "")
@@ -41,7 +44,7 @@ class ZoScreenECA : public ZoNodeBase {
   VS_NODE_TEXT(operator, "+")
   VS_MODEL_FIELD(bool, mathBooleanValue, false)
 
-  // The fields that only some kinds read, kept as they are set.
+  // The names of the fields kept in `fields_`.
   enum class Field : std::uint8_t {
     headSlideDirection,
     headGameObjectName,
@@ -65,7 +68,6 @@ class ZoScreenECA : public ZoNodeBase {
     headTimerLoopCount,
     headTimes,
   };
-  ZoNodeFields fields_;
 
   VS_NODE_FIELD_TEXT(headSlideDirection, "")
   VS_NODE_FIELD_TEXT(headGameObjectName, "")

@@ -49,6 +49,9 @@ class ZoScreenMath : public ZoNodeBase {
   ZoScreenMathPtr get_rightSide() const { return ZoScreenMathPtr(rightSide_); }
 
  private:
+  // The fields that only some kinds read (their names in `Field` below), first: freeing a node
+  // then reads one line of it.
+  ZoNodeFields fields_;
   OptTextView parentScreenName_{""};
 
   // "null" marks the empty expression.
@@ -56,9 +59,8 @@ class ZoScreenMath : public ZoNodeBase {
   VS_NODE_TEXT(mathType, "")
   VS_MODEL_FIELD(bool, mathBooleanValue, false)
 
-  // The fields that only some kinds read, kept as they are set.
+  // The names of the fields kept in `fields_`.
   enum class Field : std::uint8_t { op, VS_MATH_VALUE_FIELD_NAMES };
-  ZoNodeFields fields_;
 
   VS_NODE_FIELD_TEXT_AS(operator, op, "")
   VS_MATH_VALUE_FIELDS
