@@ -80,9 +80,8 @@ OptText owned(const char* v) { return v ? OptText(v) : std::nullopt; }
 // The common number attribute, a plain decimal of at most 15 digits ("0.5", "-12", "480"):
 // its digits as an integer and the power of ten below them are both exact as doubles, so one
 // division gives the correctly rounded value, the one textToNumber gives. False for anything
-// else, which textToNumber reads.
-// Gives the value through `out` and says whether it read: an optional returned through memory
-// costs more than the reading.
+// else, which textToNumber reads. The value comes back through `out`: an optional returned
+// through memory costs more than the reading.
 bool plainDecimal(const char* v, double& out) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
