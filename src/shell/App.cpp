@@ -36,6 +36,8 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
                                 options.profile.pixelHeight, settings().pushSenderId);
   stage = std::make_unique<Stage>(loop->clock(), log, content.width, content.height);
   stage->setPixelSize(options.profile.pixelWidth, options.profile.pixelHeight);
+  // Reading the installed fonts is the slowest step of a start: it runs beside the rest of it.
+  stage->fonts().prefetch();
   input = std::make_unique<Input>(*stage, loop->clock());
   transitions = std::make_unique<Transitions>(loop->clock());
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <system_error>
 
 #include "platform/core/sdl/SdlHandles.h"
 #include "platform/core/sdl/SdlInit.h"
@@ -36,9 +38,11 @@ Fonts::Fonts() = default;
 
 Fonts::~Fonts() = default;
 
-void Fonts::load() {
-  if (loaded_) return;
-  loaded_ = true;
+// What fontconfig knows of the installed fonts. Touches nothing shared, so that it may run on
+// a thread of its own.
+Fonts::Listing Fonts::readInstalled() {
+  Listing out;
+  std::map<std::string, std::string>& files = out.files;
   std::map<std::string, int> familyRank;
   std::set<std::string> names;
   if (FcConfig* cfg = FcInitLoadConfigAndFonts()) {
@@ -68,16 +72,16 @@ void Fonts::load() {
         names.insert(fam);
         auto it = familyRank.find(fam);
         if (it == familyRank.end() || rank < it->second ||
-            (rank == it->second && path < files_[fam])) {
+            (rank == it->second && path < files[fam])) {
           familyRank[fam] = rank;
-          files_[fam] = path;
+          files[fam] = path;
         }
       }
       for (const char* obj : {FC_FULLNAME, FC_POSTSCRIPT_NAME})
         for (int k = 0; FcPatternGetString(f, obj, k, &s) == FcResultMatch; ++k) {
           std::string n = reinterpret_cast<const char*>(s);
           names.insert(n);
-          if (!files_.count(n)) files_[n] = path;
+          if (!files.count(n)) files[n] = path;
         }
     }
     if (fs) FcFontSetDestroy(fs);
@@ -85,26 +89,61 @@ void Fonts::load() {
     FcPatternDestroy(pat);
     FcConfigDestroy(cfg);
   }
-  names_.assign(names.begin(), names.end());
+  out.names.assign(names.begin(), names.end());
 
   for (const char* cand : kSystemCandidates) {
-    auto it = files_.find(cand);
-    if (it != files_.end()) {
-      systemName_ = cand;
-      systemFile_ = it->second;
+    auto it = files.find(cand);
+    if (it != files.end()) {
+      out.systemName = cand;
+      out.systemFile = it->second;
       break;
     }
   }
-  if (systemFile_.empty()) {
+  if (out.systemFile.empty()) {
     // fontconfig found nothing usable: the Debian paths of the two packages we depend on.
     for (std::size_t i = 0; i < std::size(kSystemFiles); ++i)
       if (std::filesystem::exists(kSystemFiles[i])) {
-        systemName_ = kSystemCandidates[i];
-        systemFile_ = kSystemFiles[i];
+        out.systemName = kSystemCandidates[i];
+        out.systemFile = kSystemFiles[i];
         break;
       }
   }
-  if (systemName_.empty()) systemName_ = kSystemCandidates[0];
+  if (out.systemName.empty()) out.systemName = kSystemCandidates[0];
+  return out;
+}
+
+const std::string* Fonts::fileBytes(const std::string& file) {
+  auto it = bytes_.find(file);
+  if (it != bytes_.end()) return it->second ? &*it->second : nullptr;
+  std::optional<std::string> bytes;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && std::filesystem::is_regular_file(file, ec) && size <= kMaxFontBytes) {
+    std::ifstream in(file, std::ios::binary);
+    std::string data(static_cast<std::size_t>(size), '\0');
+    if (in.read(data.data(), static_cast<std::streamsize>(data.size()))) bytes = std::move(data);
+  }
+  auto& kept = bytes_[file] = std::move(bytes);
+  return kept ? &*kept : nullptr;
+}
+
+void Fonts::prefetch() {
+  if (loaded_ || reading_.valid()) return;
+  try {
+    reading_ = std::async(std::launch::async, readInstalled);
+  } catch (const std::system_error&) {
+    // No thread to spare: the fonts are read when first asked for.
+  }
+}
+
+void Fonts::load() {
+  if (loaded_) return;
+  loaded_ = true;
+  Listing l = reading_.valid() ? reading_.get() : readInstalled();
+  names_ = std::move(l.names);
+  files_ = std::move(l.files);
+  systemName_ = std::move(l.systemName);
+  systemFile_ = std::move(l.systemFile);
 }
 
 const std::vector<std::string>& Fonts::names() {
@@ -139,7 +178,15 @@ TTF_Font* Fonts::open(const std::string& file, double size) {
   auto it = open_.find(key);
   if (it != open_.end()) return it->second.get();
   FontHandle f;
-  if (ensureTtfInit()) f.reset(TTF_OpenFont(file.c_str(), px));
+  if (ensureTtfInit()) {
+    // Opened from the file's bytes, read once for all sizes: reading a font through a file
+    // takes some two thousand small reads and seeks.
+    const std::string* bytes = fileBytes(file);
+    if (bytes) {
+      if (SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())))
+        f.reset(TTF_OpenFontRW(rw, 1, px));
+    }
+  }
   TTF_Font* raw = f.get();
   open_[key] = std::move(f);  // a failure is remembered, not retried every frame
   return raw;

@@ -1,9 +1,11 @@
 #pragma once
-// Installed fonts, read once through fontconfig: family names ("Roboto", "DejaVu Sans"),
-// full names ("Roboto Regular") and PostScript names ("Roboto-Regular") all resolve to a
-// TTF file. Names that are not installed resolve to the system font (Roboto when installed,
-// else DejaVu Sans). Also holds the SDL_ttf fonts opened for measuring and drawing, by file
-// and size, so every user shares one cache.
+// Installed fonts, read once through fontconfig (on first use, or ahead on a thread of their own):
+// family names ("Roboto", "DejaVu Sans"), full names ("Roboto Regular") and PostScript names
+// ("Roboto-Regular") all resolve to a TTF file. Names that are not installed resolve to the system
+// font (Roboto when installed, else DejaVu Sans). Also holds the SDL_ttf fonts opened for measuring
+// and drawing, by file and size, so every user shares one cache.
+#include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,18 +40,35 @@ class Fonts {
 
   // True once the installed fonts have been read (on the first question that needs them).
   bool listed() const { return loaded_; }
+  // Starts reading the installed fonts on a thread of their own (fontconfig's set-up takes
+  // several milliseconds), so that the first question finds them read, or waits only for the
+  // rest. The answers are the same as without.
+  void prefetch();
 
   // An SDL_ttf font of the file at a pixel size (rounded, at least 1); nullptr when it cannot
   // be opened. Owned by this cache.
   TTF_Font* open(const std::string& file, double size);
 
  private:
+  struct Listing {
+    std::vector<std::string> names;
+    std::map<std::string, std::string> files;
+    std::string systemName, systemFile;
+  };
+  static Listing readInstalled();
   void load();
   bool loaded_ = false;
+  std::future<Listing> reading_;
   std::vector<std::string> names_;
   std::map<std::string, std::string> files_;  // name -> file
   std::string systemName_, systemFile_;
+  // The bytes of a font file, read once (nullptr when it cannot be read); the fonts opened
+  // from them read them for as long as they live.
+  const std::string* fileBytes(const std::string& file);
+  static constexpr std::uintmax_t kMaxFontBytes = std::uintmax_t{64} << 20;
+  std::map<std::string, std::optional<std::string>> bytes_;
   // Held as handles of SdlDeleter (complete in Fonts.cpp); a failed open is kept as empty.
+  // Declared after the bytes, so that the fonts are closed first.
   std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, SdlDeleter>> open_;
 };
 

@@ -45,6 +45,24 @@ TEST(FontsTest, OpenCachesByFileAndSize) {
   EXPECT_EQ(f.open("/nonexistent.ttf", 20), nullptr);
 }
 
+// Fonts read ahead on a thread answer as fonts read when first asked; a cache read ahead and
+// never asked, or asked before the reading is done, is freed whole.
+TEST(FontsTest, ReadAheadAnswersAsReadOnDemand) {
+  Fonts onDemand;
+  Fonts ahead;
+  ahead.prefetch();
+  ahead.prefetch();
+  EXPECT_FALSE(ahead.listed());
+  EXPECT_EQ(ahead.names(), onDemand.names());
+  EXPECT_EQ(ahead.systemFont(), onDemand.systemFont());
+  for (const char* name : {"DejaVu Sans", "Roboto-Regular", "No Such Font"})
+    EXPECT_EQ(ahead.fontFile(name), onDemand.fontFile(name)) << name;
+  ahead.prefetch();  // after reading: nothing more to do
+  EXPECT_TRUE(ahead.listed());
+  Fonts neverAsked;
+  neverAsked.prefetch();
+}
+
 TEST(TextTest, MeasuredWhenFirstAskedNotWhenMade) {
   VirtualClock clock;
   Log log;
