@@ -56,15 +56,14 @@ struct WebPopup::Impl {
   std::uint64_t generation = 0;
 
   Impl(Loop& l, Log& lg, GroupPtr layer_, std::shared_ptr<Fonts> f, WebPopupOptions o)
-      : loop(l), log(lg), layer(std::move(layer_)), fonts(std::move(f)), opt(std::move(o)) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi = curl_multi_init();
-  }
+      : loop(l), log(lg), layer(std::move(layer_)), fonts(std::move(f)), opt(std::move(o)) {}
 
   ~Impl() {
     stopFetch();
-    curl_multi_cleanup(multi);
-    curl_global_cleanup();
+    if (multi) {
+      curl_multi_cleanup(multi);
+      curl_global_cleanup();
+    }
   }
 
   void stopFetch() {
@@ -145,6 +144,11 @@ struct WebPopup::Impl {
     stopFetch();
     received = 0;
     errbuf[0] = 0;
+    // curl is set up for the first page, not when the app starts.
+    if (!multi) {
+      curl_global_init(CURL_GLOBAL_DEFAULT);
+      multi = curl_multi_init();
+    }
     easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onPage);

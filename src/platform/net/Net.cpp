@@ -161,10 +161,17 @@ struct Net::Impl {
   std::function<Connection()> connection;
   std::chrono::steady_clock::time_point lastStallCheck{};
 
-  Impl(Log& l, NetOptions o) : log(l), opt(std::move(o)) {
-    ensureCurl();
-    multi.reset(curl_multi_init());
-    curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, opt.maxHostConnections);
+  Impl(Log& l, NetOptions o) : log(l), opt(std::move(o)) {}
+
+  // curl (and the TLS library under it) is set up for the first transfer, not at start: a
+  // start that makes no request does not pay for it.
+  CURLM* multiHandle() {
+    if (!multi) {
+      ensureCurl();
+      multi.reset(curl_multi_init());
+      curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, opt.maxHostConnections);
+    }
+    return multi.get();
   }
 
   ~Impl() {
@@ -223,6 +230,7 @@ struct Net::Impl {
       }
     }
 
+    multiHandle();
     tr.easy.reset(curl_easy_init());
     CURL* e = tr.easy.get();
     if (!e) {
@@ -275,7 +283,7 @@ struct Net::Impl {
     }
     if (tr.headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, tr.headerList.get());
 
-    if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) {
+    if (curl_multi_add_handle(multiHandle(), e) != CURLM_OK) {
       tr.easy.reset();
       tr.earlyError = "the transfer could not be started";
       tr.done = true;
@@ -378,12 +386,15 @@ struct Net::Impl {
       else
         running = true;
     }
-    if (opt.pollWaitMs > 0 && running && !due)
-      curl_multi_poll(multi.get(), nullptr, 0, opt.pollWaitMs, nullptr);
+    // Transfers that failed before reaching curl are delivered below even while curl is not
+    // set up yet.
+    CURLM* const handle = multi.get();
+    if (handle && opt.pollWaitMs > 0 && running && !due)
+      curl_multi_poll(handle, nullptr, 0, opt.pollWaitMs, nullptr);
     int stillRunning = 0;
-    if (running) curl_multi_perform(multi.get(), &stillRunning);
+    if (handle && running) curl_multi_perform(handle, &stillRunning);
     int queued = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi.get(), &queued)) {
+    while (CURLMsg* m = handle ? curl_multi_info_read(handle, &queued) : nullptr) {
       if (m->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
       curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
