@@ -31,13 +31,6 @@ std::string switchFrame(bool on) {
   return family + (on ? "On" : "Off");
 }
 
-// Takes every touch and tap, so only the backdrop's visible part closes the menu.
-void swallowTouches(const DisplayObjectPtr& obj) {
-  if (!obj) return;
-  obj->addTouchListener([](TouchEvent&) { return true; });
-  obj->addTapListener([](TapEvent&) { return true; });
-}
-
 }  // namespace
 
 void ScreenUser::insertAbove(const DisplayObjectPtr& obj, const DisplayObjectPtr& below) {
@@ -66,12 +59,15 @@ void ScreenUser::screenIn(const ScreenParams&) {
 
   menuHolder = a.stage->newGroup(a.g.mUserHolder);
   logo = a.stage->newImageRect(a.resourcePath("ui/userScreenLogo.png"), kPanelWidth, B, menuHolder);
-  if (logo) logo->setPosition(W - kPanelWidth / 2, B / 2);
-  swallowTouches(logo);
+  // The panel takes every touch, so only the backdrop's visible part closes the menu.
+  if (logo) {
+    logo->setPosition(W - kPanelWidth / 2, B / 2);
+    swallowTouches(*logo);
+  }
   auto panel = a.stage->newRect(kPanelWidth, H - B, menuHolder);
   panel->setPosition(W - kPanelWidth / 2, (B + H) / 2);
   panel->setFillColor(rgb(1, 1, 1));
-  swallowTouches(panel);
+  swallowTouches(*panel);
   menuBackground = panel;
 
   loadLoginFromDisk();

@@ -56,8 +56,7 @@ void Alerts::draw() {
   auto dim = Rect::create(w, h);
   dim->setPosition(w / 2, h / 2);
   dim->setFillColor(rgb(0, 0, 0, 0.4));
-  dim->addTouchListener([](TouchEvent&) { return true; });
-  dim->addTapListener([](TapEvent&) { return true; });
+  swallowTouches(*dim);
   view_->insert(dim);
 
   const double boxW = std::min(w * 0.8, 540.0);

@@ -143,10 +143,7 @@ void Popups::closeSheet(const std::string& action, const std::string& activity) 
 void Popups::redraw() { draw(); }
 
 void Popups::draw() {
-  if (view_) {
-    view_->removeSelf();
-    view_.reset();
-  }
+  removeAndReset(view_);
   if (!layer_ || !open_) return;
   auto [w, h] = contentSize_ ? contentSize_() : std::pair<double, double>{640, 960};
   const Sheet& s = *open_;
@@ -156,8 +153,7 @@ void Popups::draw() {
   auto dim = Rect::create(w, h);
   dim->setPosition(w / 2, h / 2);
   dim->setFillColor(rgb(0, 0, 0, 0.4));
-  dim->addTouchListener([](TouchEvent&) { return true; });
-  dim->addTapListener([](TapEvent&) { return true; });
+  swallowTouches(*dim);
   view_->insert(dim);
 
   // What the pop-up was given, one line each.

@@ -84,8 +84,7 @@ struct WebPopup::Impl {
       panel->setFillColor(rgb(1, 1, 1));
       panel->setStroke(rgb(0.8, 0.8, 0.8), 2);
       // A page takes every touch on it, as the device's web view does.
-      panel->addTouchListener([](TouchEvent&) { return true; });
-      panel->addTapListener([](TapEvent&) { return true; });
+      swallowTouches(*panel);
       view->insert(panel);
       hostText = Text::create("", "DejaVuSans", 26, fonts, frame.width - 40, 0);
       hostText->setAnchor(0, 0);

@@ -290,6 +290,11 @@ bool Group::hitTest(double cx, double cy) const {
   return false;
 }
 
+void swallowTouches(DisplayObject& obj) {
+  obj.addTouchListener([](TouchEvent&) { return true; });
+  obj.addTapListener([](TapEvent&) { return true; });
+}
+
 bool isEffectivelyVisible(const DisplayObject& obj) {
   if (!obj.isVisible() || obj.alpha() <= 0) return false;
   for (auto p = obj.parent(); p; p = p->parent())

@@ -198,6 +198,10 @@ using GroupPtr = std::shared_ptr<Group>;
 // with alpha above 0.
 bool isEffectivelyVisible(const DisplayObject& obj);
 
+// Makes the object take every touch and tap that reaches it, so that nothing under it reacts:
+// the dim layer under a dialog, a panel drawn over the screen.
+void swallowTouches(DisplayObject& obj);
+
 // Removes the object a handle holds, if any, and empties the handle: how an owner lets go of
 // what it put on the stage. Safe on an empty handle and on an object already removed.
 template <std::derived_from<DisplayObject> T>

@@ -15,8 +15,7 @@ const char* kFont = "Roboto-Regular";
 // Swallows touches and taps so that nothing below reacts while it is shown.
 void makeBlocking(const DisplayObjectPtr& obj) {
   obj->setHitTestable(true);
-  obj->addTouchListener([](TouchEvent&) { return true; });
-  obj->addTapListener([](TapEvent&) { return true; });
+  swallowTouches(*obj);
 }
 
 }  // namespace
