@@ -24,9 +24,10 @@
 #include <string>
 
 #include "MedianReporter.h"
+#include "app/Assembly.h"
+#include "app/GameSteps.h"
 #include "platform/render/HeadlessRenderer.h"
-#include "runtime/GameManager.h"
-#include "shell/GameSteps.h"
+#include "runtime/GameRuntime.h"
 #include "support/ScratchDir.h"
 #include "support/TestApp.h"
 
@@ -116,8 +117,9 @@ bool launch(vs::App& a, const vs::test::ScratchDir& dir) {
   a.boot();
   std::istringstream in(dir / "game");
   if (!vs::runLaunchStep(a, in)) return false;
-  for (int i = 0; i < 200 && !a.mGameManager->screens()->isLoaded(); ++i) a.loop->step();
-  return a.mGameManager->screens()->isLoaded();
+  for (int i = 0; i < 200 && !vs::gameRuntime().mGameManager->screens()->isLoaded(); ++i)
+    a.loop->step();
+  return vs::gameRuntime().mGameManager->screens()->isLoaded();
 }
 
 void BM_BareBox2D(benchmark::State& state) {
@@ -153,6 +155,7 @@ void BM_GameFrame(benchmark::State& state) {
   vs::test::ScratchDir dir;
   writeGame(dir, n, true, true);
   vs::App a(vs::test::testOptions(dir / "data", "iPhone OS"));
+  vs::assemble(a);
   if (!launch(a, dir)) {
     state.SkipWithError("the game did not load");
     return;

@@ -1,7 +1,8 @@
 // The program's main, outside the library; the app's start-up sequence is shell/Main.cpp.
 // vorstel-simulator: the app in a desktop window, or headless on a virtual clock from a script.
 //   vorstel-simulator [device options] [--headless --script FILE] [--dump-project FILE]
-// The program only: the app's own start-up sequence is shell/Main.cpp, which App::boot runs.
+// The program only: app/Assembly.h builds the app from its parts; the app's own start-up
+// sequence is shell/Main.cpp, which App::boot runs.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -10,13 +11,14 @@
 #include <optional>
 #include <sstream>
 
+#include "app/Assembly.h"
+#include "app/HeadlessDriver.h"
 #include "platform/device/DeviceOptions.h"
 #include "platform/files/ReadFile.h"
 #include "platform/input/sdl/DesktopInput.h"
 #include "platform/render/WindowRenderer.h"
 #include "runtime/DumpProject.h"
 #include "shell/App.h"
-#include "shell/HeadlessDriver.h"
 
 namespace {
 
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     opts.virtualClock = true;
     vs::App app(std::move(opts));
+    vs::assemble(app);
     app.boot();
     if (!pushFile.empty() && !app.mGameThrive->deliverFromFile(pushFile)) return 1;
     return vs::runScript(app, in, std::cout);
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
 
   opts.virtualClock = false;
   vs::App app(std::move(opts));
+  vs::assemble(app);
   vs::WindowRenderer window(*app.stage, "Vorstel Simulator", vs::parseScaleMode(app.content.scale));
   if (!window.ok()) {
     std::cerr << "vorstel-simulator: cannot open a window: " << SDL_GetError() << "\n";

@@ -27,6 +27,21 @@ void BrowserScreen::clearNativeBackground() {
   removeAndReset(nativeBackgroundHolder);
 }
 
+void BrowserScreen::closePopUpMenu() {
+  App& a = app();
+  if (a.isAndroid()) {
+    clearNativeBackground();
+    return;
+  }
+  constexpr double kSheetSlideMs = 100;
+  TransitionParams slide;
+  slide.time = kSheetSlideMs;
+  slide.y = getCurrentScreenHeight();
+  a.transitions->to(nativeBackgroundHolder, slide);
+  a.loop->timers().performWithDelay(kSheetSlideMs,
+                                    [this](const TimerEvent&) { clearNativeBackground(); });
+}
+
 void BrowserScreen::buildTabBar(Tab active) {
   App& a = app();
   const double W = getCurrentScreenWidth(), H = getCurrentScreenHeight();

@@ -25,6 +25,13 @@ class BrowserScreen : public ScreenModule {
   DisplayObjectPtr nativeBackground;
   GroupPtr nativeBackgroundHolder;
   virtual void clearNativeBackground();
+  // The back key's close of the open pop-up menu: at once on Android; elsewhere the sheet
+  // slides down first.
+  void closePopUpMenu();
+  // A browser is rebuilt in place while it is current.
+  bool refreshes(const std::string& currentScreenName) const override {
+    return currentScreenName == name;
+  }
 
   // The tab bar: its white band and the three tabs.
   SpritePtr gameStoreButton, myGamesButton, userButton;

@@ -477,7 +477,7 @@ bool ScreenGames::myGamesButtonTouchHandler(TouchEvent& event) {
     button->setSequence("myGamesIdle");
     cancelDownloads();
     App& a = app();
-    a.mAppManager->changeScreen(*this, *a.mScreenSimulator);
+    a.mAppManager->changeScreen(*this, a.mAppManager->screen<ScreenSimulator>());
   }
   return true;
 }
@@ -507,7 +507,7 @@ bool ScreenGames::userButtonTouchHandler(TouchEvent& event) {
     if (loadingBar) loadingBar->removeSelf();
     loadingBarBack.reset();
     loadingBar.reset();
-    app().mScreenUser->screenIn();
+    app().mAppManager->screen<ScreenUser>().screenIn();
   }
   return true;
 }

@@ -28,7 +28,8 @@ namespace vs {
 
 class ScreenGames : public BrowserScreen {
  public:
-  ScreenGames() : BrowserScreen("Games") {}
+  static constexpr std::string_view kName = "Games";
+  ScreenGames() : BrowserScreen(std::string(kName)) {}
   ~ScreenGames() override;
   void screenIn(const ScreenParams& params = {}) override;
   void screenOut() override;

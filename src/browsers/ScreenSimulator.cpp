@@ -195,7 +195,7 @@ bool ScreenSimulator::gameStoreButtonTouchHandler(TouchEvent& event) {
   if (p == Press::Released) {
     App& a = app();
     cancelDownloads();
-    a.mAppManager->changeScreen(*a.mScreenSimulator, *a.mScreenGames);
+    a.mAppManager->changeScreen(*this, a.mAppManager->screen<ScreenGames>());
   }
   return true;
 }
@@ -215,7 +215,7 @@ bool ScreenSimulator::userButtonTouchHandler(TouchEvent& event) {
   if (p == Press::Released) {
     cancelDownloads();
     endSyncLook();
-    app().mScreenUser->screenIn();
+    app().mAppManager->screen<ScreenUser>().screenIn();
   }
   return true;
 }
@@ -578,7 +578,7 @@ void ScreenSimulator::launch() {
   showLoading();
   tableViewIsLocked = false;
   ScreenParams params{localBase, "ScreenSimulator"};
-  a.mAppManager->launchGame(*a.mScreenSimulator, params);
+  a.mAppManager->launchGame(*this, params);
 }
 
 void ScreenSimulator::cancelSync() {

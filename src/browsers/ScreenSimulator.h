@@ -30,7 +30,8 @@ namespace vs {
 
 class ScreenSimulator : public BrowserScreen, public DropboxRequester, public WebPopupCloseBar {
  public:
-  ScreenSimulator() : BrowserScreen("Simulator") {}
+  static constexpr std::string_view kName = "Simulator";
+  ScreenSimulator() : BrowserScreen(std::string(kName)) {}
   ~ScreenSimulator() override;
   void screenIn(const ScreenParams& params = {}) override;
   void screenOut() override;

@@ -7,7 +7,7 @@ namespace vs {
 
 nlohmann::ordered_json showcaseState(App& a) {
   nlohmann::ordered_json s;
-  const ScreenGames* games = a.mScreenGames.get();
+  const ScreenGames* games = a.mAppManager->findScreen<ScreenGames>();
   const TableRow* card = games ? games->rowAt(1) : nullptr;
   if (card && !card->text("gameName").empty())
     s["todaysGame"] = {{"gameName", card->text("gameName")},

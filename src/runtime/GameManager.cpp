@@ -4,11 +4,9 @@
 
 #include <fstream>
 
-#include "browsers/ScreenGames.h"
-#include "browsers/ScreenSimulator.h"
+#include "runtime/GameRuntime.h"
 #include "runtime/ModelAccess.h"
 #include "runtime/RuleEngine.h"
-#include "runtime/ScreenSimulatorGame.h"
 #include "runtime/ValueText.h"
 #include "runtime/ZoProject.h"
 #include "shell/App.h"
@@ -56,11 +54,12 @@ class EngineRules : public GameRules {
     builtIns_ = manager_.builtIns();
     RuleServices s;
     s.log = &a.log;
-    s.project = &a.g.mProject;
+    GameRuntime& game = gameRuntime();
+    s.project = &game.mProject;
     s.store = a.store.get();
     s.timers = &a.loop->timers();
     s.physics = a.physics.get();
-    s.sounds = &a.gameSounds;
+    s.sounds = &game.gameSounds;
     s.soundServices = &sounds_;
     s.gameNetwork = a.mGameNetwork.get();
     s.popups = a.popups.get();
@@ -96,10 +95,9 @@ class EngineRules : public GameRules {
 }  // namespace
 
 ScreenModule* screenModuleNamed(const std::string& name) {
-  App& a = app();
-  if (a.mScreenGames && name == a.mScreenGames->name) return a.mScreenGames.get();
-  if (a.mScreenSimulator && name == a.mScreenSimulator->name) return a.mScreenSimulator.get();
-  return nullptr;
+  // Only the browsers, where a launch comes from.
+  if (name != "Games" && name != "Simulator") return nullptr;
+  return app().mAppManager->findScreen(name);
 }
 
 GameManager::GameManager() {
@@ -148,7 +146,7 @@ void GameManager::prepare() {
   s.objects.resolveFile = downloadedFilePath;
   s.objects.fontName = getFontName;
   s.objects.builtIns = [this] { return builtIns(); };
-  s.project = &a.g.mProject;
+  s.project = &gameRuntime().mProject;
   s.frames = &a.loop->frameEvents();
   s.timers = &a.loop->timers();
   s.gameHolder = a.g.mGameHolder;
@@ -167,7 +165,7 @@ void GameManager::prepare() {
 
 void GameManager::start() {
   App& a = app();
-  ZoProject& project = a.g.mProject;
+  ZoProject& project = gameRuntime().mProject;
   // 1 to 4.
   a.stage->setStatusBar(StatusBar::Hidden);
   a.input->setMultitouch(true);
@@ -188,7 +186,7 @@ void GameManager::start() {
   // 9. The first screen waits for the device to be held right, even when it already is.
   if (startingGameTimer) a.loop->timers().cancel(*startingGameTimer);
   startingGameTimer = a.loop->timers().performWithDelay(
-      1000, [](const TimerEvent&) { app().mGameManager->onStartingGameTimer(); }, 0);
+      1000, [](const TimerEvent&) { gameRuntime().mGameManager->onStartingGameTimer(); }, 0);
 }
 
 void GameManager::onStartingGameTimer() {
@@ -199,8 +197,8 @@ void GameManager::onStartingGameTimer() {
   if (startingGameTimer) a.loop->timers().cancel(*startingGameTimer);
   startingGameTimer.reset();
   if (!screens_ || !playing_) return;
-  const auto* initial =
-      a.g.mProject.get_screenList().find(textOf(a.g.mProject.get_initialScreenName()));
+  const ZoProject& project = gameRuntime().mProject;
+  const auto* initial = project.get_screenList().find(textOf(project.get_initialScreenName()));
   if (!initial || !recordOf(*initial)) {
     // The launch checks this; a project changed since cannot load a screen that is not there.
     a.log.print("WARNING: the initial screen is missing; leaving the game");
@@ -242,7 +240,7 @@ void GameManager::changeScreen(const ZoScreen& screen) {
 void GameManager::stop() {
   App& a = app();
   SoundServices sounds = soundServices();
-  a.gameSounds.stopAll(sounds);
+  gameRuntime().gameSounds.stopAll(sounds);
   if (startingGameTimer) {
     // Left during the orientation wait: no screen of this game was loaded.
     a.loop->timers().cancel(*startingGameTimer);
@@ -275,7 +273,7 @@ void GameManager::makeExitButton(const LoadOptions& options) {
     std::weak_ptr<DisplayObject> weak = button;
     button->addTouchListener([weak](TouchEvent& e) {
       auto b = weak.lock();
-      return b && app().mGameManager->onExitButtonTouch(*b, e);
+      return b && gameRuntime().mGameManager->onExitButtonTouch(*b, e);
     });
   }
   a.g.mExitButton = button;
@@ -314,7 +312,7 @@ void GameManager::leaveGame() {
   // 3 and 4.
   saveInfoToDisk();
   SoundServices sounds = soundServices();
-  a.gameSounds.disposeAll(sounds);
+  gameRuntime().gameSounds.disposeAll(sounds);
   // 5 and 6.
   a.stage->setStatusBar(a.isAndroid() ? StatusBar::Hidden : StatusBar::Dark);
   a.stage->setBackgroundColor(rgb(1, 1, 1));
@@ -326,13 +324,13 @@ void GameManager::leaveGame() {
   } else {
     target = returnTo;
   }
-  if (!target) target = a.mScreenSimulator.get();
+  if (!target) target = &a.mAppManager->screen("Simulator");
   // 7 and 8.
   if (a.g.mExitButton) a.g.mExitButton->removeSelf();
   stop();
   playing_ = false;
   // 9 to 12.
-  a.mAppManager->changeScreen(*a.mScreenSimulatorGame, *target);
+  a.mAppManager->changeScreen(a.mAppManager->screen("SimulatorGame"), *target);
   a.g.mExitButton.reset();
   if (a.isAndroid())
     a.mAdNetworks->showBanner();
@@ -347,11 +345,11 @@ void GameManager::abandonLaunch(ScreenModule& target) {
   if (screens_) screens_->stop();
   if (rules_) rules_->stop();
   SoundServices sounds = soundServices();
-  a.gameSounds.disposeAll(sounds);
+  gameRuntime().gameSounds.disposeAll(sounds);
   hideLoading();
   a.stage->setStatusBar(a.isAndroid() ? StatusBar::Hidden : StatusBar::Dark);
   a.stage->setBackgroundColor(rgb(1, 1, 1));
-  a.mAppManager->changeScreen(*a.mScreenSimulatorGame, target);
+  a.mAppManager->changeScreen(a.mAppManager->screen("SimulatorGame"), target);
 }
 
 }  // namespace vs

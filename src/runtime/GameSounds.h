@@ -17,20 +17,6 @@ class Log;
 class ZoProject;
 class ZoSound;
 
-// The pool: slots 1 to 32 in mSoundChannels (true = held).
-class SoundChannelPool {
- public:
-  SoundChannelPool(std::vector<bool>& slots, Log& log) : slots_(slots), log_(log) {}
-  // The lowest free slot, now held; 0 ("no channel") and a console line when all are held.
-  int mFindFreeSoundChannel();
-  // Frees the slot; 0 frees none.
-  void mFreeChannel(int channel);
-
- private:
-  std::vector<bool>& slots_;
-  Log& log_;
-};
-
 // What the sounds need from the app.
 struct SoundServices {
   Audio* audio = nullptr;

@@ -537,6 +537,15 @@ void RuleEngine::follow() {
   if (chain_ == 0 && s_.project && s_.project->data() != data_) load();
 }
 
+// The model's nodes run in the engine that plays them.
+void ZoScreenECA::execute(RuleEngine& engine, const RuleContext& context) const {
+  engine.execute(*this, context);
+}
+
+Value ZoScreenMath::execute(RuleEngine& engine, const RuleContext& context) const {
+  return engine.evaluate(*this, context);
+}
+
 void RuleEngine::execute(const ZoScreenECA& node, const RuleContext& context) {
   follow();
   const std::uint32_t index = readRule(node);

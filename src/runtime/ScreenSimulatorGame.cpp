@@ -3,8 +3,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "browsers/ScreenGames.h"
-#include "browsers/ScreenSimulator.h"
 #include "platform/xml/XmlNode.h"
 #include "runtime/GameManager.h"
 #include "runtime/ModelAccess.h"
@@ -17,6 +15,13 @@ namespace vs {
 
 namespace {
 
+// The browser that a launch from `from` returns to, by its name.
+std::optional<std::string> returnScreenOf(const std::string& from) {
+  if (from == "ScreenSimulator") return "Simulator";
+  if (from == "ScreenGamesTodaysGame" || from == "ScreenGamesTrendingGames") return "Games";
+  return std::nullopt;
+}
+
 struct Launch {
   double* counter;
   BaseDir directory;
@@ -26,13 +31,12 @@ struct Launch {
 
 std::optional<Launch> launchOf(const std::string& from) {
   App& a = app();
+  const auto back = returnScreenOf(from);
+  if (!back) return std::nullopt;
+  ScreenModule* returnTo = a.mAppManager->findScreen(*back);
   if (from == "ScreenSimulator")
-    return Launch{&a.g.mNumberOfGamePlaysFromMyGames, BaseDir::Documents, true,
-                  a.mScreenSimulator.get()};
-  if (from == "ScreenGamesTodaysGame" || from == "ScreenGamesTrendingGames")
-    return Launch{&a.g.mNumberOfGamePlaysFromShowcase, BaseDir::Temporary, false,
-                  a.mScreenGames.get()};
-  return std::nullopt;
+    return Launch{&a.g.mNumberOfGamePlaysFromMyGames, BaseDir::Documents, true, returnTo};
+  return Launch{&a.g.mNumberOfGamePlaysFromShowcase, BaseDir::Temporary, false, returnTo};
 }
 
 // A game folder: a relative path with a closing "/" whose segments are plain names.
@@ -52,10 +56,10 @@ bool isGamePath(const std::string& gamePath) {
 void ScreenSimulatorGame::screenIn(const ScreenParams& params) {
   lastParams = params;
   App& a = app();
-  GameManager& gm = *a.mGameManager;
+  GameManager& gm = *game.mGameManager;
   auto fail = [&](const std::string& line, ScreenModule* back) {
     a.log.print("WARNING: the game cannot start: " + line);
-    gm.abandonLaunch(back ? *back : static_cast<ScreenModule&>(*a.mScreenSimulator));
+    gm.abandonLaunch(back ? *back : a.mAppManager->screen("Simulator"));
   };
   // 1 to 3. (The desktop has no activity indicator to switch off.)
   logMemoryInUse();
@@ -78,21 +82,21 @@ void ScreenSimulatorGame::screenIn(const ScreenParams& params) {
   const auto projectPath = a.files->path(params.gamePath + *projectFileName, launch->directory);
   // 5 and 6.
   a.physics->start();
-  if (!projectPath || !loadProjectFile(*projectPath, a.g.mProject, a.log))
+  if (!projectPath || !loadProjectFile(*projectPath, game.mProject, a.log))
     return fail("no project file '" + *projectFileName + "'", launch->returnTo);
   const auto* initial =
-      a.g.mProject.get_screenList().find(textOf(a.g.mProject.get_initialScreenName()));
+      game.mProject.get_screenList().find(textOf(game.mProject.get_initialScreenName()));
   if (!initial || !recordOf(*initial))
-    return fail("the project has no screen '" + textOf(a.g.mProject.get_initialScreenName()) + "'",
+    return fail("the project has no screen '" + textOf(game.mProject.get_initialScreenName()) + "'",
                 launch->returnTo);
   // 7.
   a.random.seed(static_cast<std::uint64_t>(std::time(nullptr)));
   // 8 and 9.
-  analyzeAnimations(a.g.mProject, a.analyzedAnimations, a.log);
+  analyzeAnimations(game.mProject, game.analyzedAnimations, a.log);
   SheetServices sheets = sheetServices();
-  loadAnimations(a.analyzedAnimations, sheets);
+  loadAnimations(game.analyzedAnimations, sheets);
   SoundServices sounds = soundServices();
-  a.gameSounds.loadAll(sounds, a.g.mProject);
+  game.gameSounds.loadAll(sounds, game.mProject);
   // 10 and 11.
   hideLoading();
   gm.setPlaying(true);

@@ -9,17 +9,21 @@
 // existing initial screen, and a `from` that is none of the three launches, give a console
 // line and return to the browser the launch came from (My Games when unknown); no play is
 // left half started.
+#include "runtime/GameRuntime.h"
 #include "shell/ScreenModule.h"
 
 namespace vs {
 
 class ScreenSimulatorGame : public ScreenModule {
  public:
-  ScreenSimulatorGame() : ScreenModule("SimulatorGame") {}
+  static constexpr std::string_view kName = "SimulatorGame";
+  ScreenSimulatorGame() : ScreenModule(std::string(kName)) {}
   void screenIn(const ScreenParams& params = {}) override;
   // Does nothing: the game is stopped by its exit sequence.
   void screenOut() override {}
   ScreenParams lastParams;
+  // The game's state, kept for the app's life.
+  GameRuntime game;
 };
 
 }  // namespace vs

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "runtime/RuleEngine.h"
+#include "platform/core/Log.h"
 
 namespace vs {
 
@@ -81,10 +81,6 @@ void ZoScreenECA::print(Log& log, std::string_view title) const {
     }
     for (auto it = next.rbegin(); it != next.rend(); ++it) pending.push_back(std::move(*it));
   }
-}
-
-void ZoScreenECA::execute(RuleEngine& engine, const RuleContext& context) const {
-  engine.execute(*this, context);
 }
 
 }  // namespace vs

@@ -102,7 +102,8 @@ class ZoScreenECA : public ZoNodeBase {
   // This node's fields only.
   void printNode(Log& log, std::string_view title) const;
 
-  // Runs the node with its rule context in the game that `engine` plays (RuleEngine.h).
+  // Runs the node with its rule context in the game that `engine` plays; defined with the
+  // engine, which the model does not include (RuleEngine.h).
   void execute(RuleEngine& engine, const RuleContext& context) const;
 
  private:

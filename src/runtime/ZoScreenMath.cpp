@@ -1,6 +1,6 @@
 #include "runtime/ZoScreenMath.h"
 
-#include "runtime/RuleEngine.h"
+#include "platform/core/Log.h"
 
 namespace vs {
 
@@ -21,10 +21,6 @@ void ZoScreenMath::print(Log& log, std::string_view title) const {
   if (rightSide_) d.line("rightSide: (expression)");
   changed("operator", get_operator(), defaults.get_operator());
   dumpMathValues(*this, defaults, changed);
-}
-
-Value ZoScreenMath::execute(RuleEngine& engine, const RuleContext& context) const {
-  return engine.evaluate(*this, context);
 }
 
 }  // namespace vs

@@ -70,7 +70,8 @@ class ZoScreenMath : public ZoNodeBase {
   void print(Log& log) const;
   void print(Log& log, std::string_view title) const;
 
-  // The node's value with its rule context in the game that `engine` plays (RuleEngine.h).
+  // The node's value with its rule context in the game that `engine` plays; defined with the
+  // engine, which the model does not include (RuleEngine.h).
   Value execute(RuleEngine& engine, const RuleContext& context) const;
 
  private:

@@ -244,10 +244,8 @@ bool ScreenHowTo::howTo4ImageTapHandler() {
 
 void ScreenHowTo::leave() {
   App& a = app();
-  if (a.isAndroid())
-    a.mAppManager->changeScreen(*this, a.screenGames());
-  else
-    a.mAppManager->changeScreen(*this, a.screenSimulator());
+  // The browsers, above this screen, by their names.
+  a.mAppManager->changeScreen(*this, a.isAndroid() ? "Games" : "Simulator");
 }
 
 }  // namespace vs

@@ -30,7 +30,8 @@ class ScreenHowTo : public ScreenModule, public DropboxRequester, public WebPopu
   static constexpr double kSkipReminderSeconds = 86400;
   static constexpr double kLastPageReminderSeconds = 60;
 
-  ScreenHowTo() : ScreenModule("HowTo") {}
+  static constexpr std::string_view kName = "HowTo";
+  ScreenHowTo() : ScreenModule(std::string(kName)) {}
   void screenIn(const ScreenParams& params = {}) override;
   void screenOut() override;
 

@@ -7,14 +7,16 @@
 namespace vs {
 
 void addScreenState(App& a, nlohmann::ordered_json& s) {
-  if (a.mScreenHowTo && a.mScreenHowTo->isShown())
-    s["howTo"] = {{"page", a.mScreenHowTo->currentPage()},
-                  {"connectShown", a.mScreenHowTo->connectToDropboxButton != nullptr}};
+  const ScreenHowTo* howTo = a.mAppManager->findScreen<ScreenHowTo>();
+  if (howTo && howTo->isShown())
+    s["howTo"] = {{"page", howTo->currentPage()},
+                  {"connectShown", howTo->connectToDropboxButton != nullptr}};
   else
     s["howTo"] = nullptr;
-  if (a.mScreenUser && a.mScreenUser->background)
+  const ScreenUser* user = a.mAppManager->findScreen<ScreenUser>();
+  if (user && user->background)
     s["userMenu"] = {{"signedIn", !a.g.mAccessToken.empty() && !a.g.mAccessTokenSecret.empty()},
-                     {"rows", a.mScreenUser->rowTexts()},
+                     {"rows", user->rowTexts()},
                      {"wifiOnly", a.g.mWifiOnly}};
   else
     s["userMenu"] = nullptr;

@@ -279,10 +279,12 @@ void ScreenUser::downloadWifiOnlyButtonTouchHandler() {
 void ScreenUser::howToButtonTouchHandler() {
   App& a = app();
   screenOut();
+  AppManager& m = *a.mAppManager;
+  // From the browser beneath the menu, which this screen knows by its name.
   if (a.g.mCurrentScreenName == "Simulator")
-    a.mAppManager->changeScreen(a.screenSimulator(), *a.mScreenHowTo);
+    m.changeScreen(m.screen("Simulator"), m.screen<ScreenHowTo>());
   else if (a.g.mCurrentScreenName == "Games")
-    a.mAppManager->changeScreen(a.screenGames(), *a.mScreenHowTo);
+    m.changeScreen(m.screen("Games"), m.screen<ScreenHowTo>());
 }
 
 void ScreenUser::privacyPolicyButtonTouchHandler() {
@@ -312,8 +314,10 @@ void ScreenUser::signOutButtonTouchHandler() {
   removeAndReset(leaderboardButton);
   removeAndReset(achievementsButton);
   addConnectRow();
-  if (a.g.mCurrentScreenName == "Simulator")
-    a.mAppManager->changeScreen(a.screenSimulator(), a.screenSimulator());
+  if (a.g.mCurrentScreenName == "Simulator") {
+    ScreenModule& mine = a.mAppManager->screen("Simulator");
+    a.mAppManager->changeScreen(mine, mine);
+  }
 }
 
 void ScreenUser::connectToDropboxButtonTouchHandler() {

@@ -26,9 +26,12 @@ class ScreenUser : public ScreenModule, public DropboxRequester, public WebPopup
   static constexpr double kLogoBottom = 480;  // B: the logo's bottom edge
   static constexpr double kSlideMs = 100;
 
-  ScreenUser() : ScreenModule("User") {}
+  static constexpr std::string_view kName = "User";
+  ScreenUser() : ScreenModule(std::string(kName)) {}
   void screenIn(const ScreenParams& params = {}) override;
   void screenOut() override;
+  // The open menu is rebuilt in place, above whatever screen is current.
+  bool refreshes(const std::string&) const override { return background != nullptr; }
 
   // The close of the backdrop and the back key: the backdrop goes after 1 ms, the panel
   // slides out in 100 ms, then screenOut(). Nothing while a close is under way.

@@ -3,12 +3,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "browsers/ScreenGames.h"
-#include "browsers/ScreenSimulator.h"
-#include "runtime/GameManager.h"
-#include "runtime/ScreenSimulatorGame.h"
-#include "screens/ScreenHowTo.h"
-#include "screens/ScreenUser.h"
 #include "shell/Cloud.h"
 #include "shell/Main.h"
 
@@ -146,12 +140,7 @@ void App::boot() {
   ad.ids = settings().adIds;
   mAdNetworks = std::make_unique<AdNetworks>(AdNetworks::Services{*ads, *chartboost, random, log},
                                              std::move(ad));
-  mScreenHowTo = std::make_unique<ScreenHowTo>();
-  mScreenUser = std::make_unique<ScreenUser>();
-  mScreenSimulator = std::make_unique<ScreenSimulator>();
-  mScreenSimulatorGame = std::make_unique<ScreenSimulatorGame>();
-  mScreenGames = std::make_unique<ScreenGames>();
-  mGameManager = std::make_unique<GameManager>();
+  mAppManager->makeScreens();
   mDropbox = makeDropboxModule(*this);
 
   // 3. The display layers, bottom to top.
@@ -164,8 +153,5 @@ void App::boot() {
 
   startApp();
 }
-
-ScreenModule& App::screenGames() { return *mScreenGames; }
-ScreenModule& App::screenSimulator() { return *mScreenSimulator; }
 
 }  // namespace vs

@@ -1,7 +1,8 @@
 #pragma once
 // The running app: the device it runs on (loop, display, input, files, boxes, dialogs,
-// settings) and the app's modules and global state. main makes one; tests make a fresh one
-// each time. Code reaches the running app through app().
+// settings), the shell's modules and global state, and the screen switch with the screens
+// and back-key handlers that the layers above register (app/Assembly.h puts them together).
+// main makes one; tests make a fresh one each time. Code reaches the running app through app().
 #include <memory>
 #include <string>
 
@@ -32,17 +33,11 @@
 #include "services/Dropbox.h"
 #include "shell/AppManager.h"
 #include "shell/AppSettings.h"
+#include "shell/BackKey.h"
 #include "shell/Globals.h"
 #include "shell/config.h"
 
 namespace vs {
-
-class ScreenHowTo;
-class ScreenUser;
-class ScreenGames;
-class ScreenSimulator;
-class ScreenSimulatorGame;
-class GameManager;
 
 struct AppOptions {
   DeviceProfile profile;
@@ -63,7 +58,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // The start-up sequence: status bar, modules, layers, then startApp().
+  // The start-up sequence: status bar, modules (with every registered screen), layers, then
+  // startApp().
   void boot();
 
   // --- the device ---
@@ -100,23 +96,13 @@ class App {
   Globals g;
   SpriteSheets spriteSheets;
   SpriteSets spriteSets;
-  // The running game's animation groups, its sounds.
-  AnalyzedAnimations analyzedAnimations;
-  GameSounds gameSounds;
-  AppManager mAppManagerInstance;
-  AppManager* mAppManager = &mAppManagerInstance;
   std::unique_ptr<AdNetworks> mAdNetworks;
   std::unique_ptr<dropboxModule> mDropbox;
-  std::unique_ptr<ScreenHowTo> mScreenHowTo;
-  std::unique_ptr<ScreenUser> mScreenUser;
-  std::unique_ptr<ScreenSimulator> mScreenSimulator;
-  std::unique_ptr<ScreenSimulatorGame> mScreenSimulatorGame;
-  std::unique_ptr<ScreenGames> mScreenGames;
-  // The two browsers as screens, for screens that switch to them without knowing their class.
-  ScreenModule& screenGames();
-  ScreenModule& screenSimulator();
-  // The game manager; made at start-up, kept for the app's life.
-  std::unique_ptr<GameManager> mGameManager;
+  // The screen switch with the screens: made at start-up from the registered factories, kept
+  // for the app's life, and gone before the services above.
+  AppManager mAppManagerInstance;
+  AppManager* mAppManager = &mAppManagerInstance;
+  BackKeyHandlers backKeyHandlers;
 
   // The loading overlay's two objects, while it is shown.
   struct LoadingOverlay {

@@ -1,36 +1,16 @@
 #include "shell/BackKey.h"
 
-#include "browsers/ScreenGames.h"
-#include "browsers/ScreenSimulator.h"
-#include "runtime/GameManager.h"
-#include "runtime/ScreenSimulatorGame.h"
-#include "screens/ScreenUser.h"
 #include "shell/App.h"
-#include "shell/helperFunctions.h"
 
 namespace vs {
 
-namespace {
+void BackKeyHandlers::add(Handler handler) { handlers_.push_back(std::move(handler)); }
 
-constexpr double kSheetSlideMs = 100;
-
-// Cases 5 and 6: the pop-up menu of a browser; the iOS sheet slides down first.
-template <typename Browser>
-void closePopUpMenu(Browser& browser) {
-  App& a = app();
-  if (a.isAndroid()) {
-    browser.clearNativeBackground();
-    return;
-  }
-  TransitionParams slide;
-  slide.time = kSheetSlideMs;
-  slide.y = getCurrentScreenHeight();
-  a.transitions->to(browser.nativeBackgroundHolder, slide);
-  a.loop->timers().performWithDelay(
-      kSheetSlideMs, [&browser](const TimerEvent&) { browser.clearNativeBackground(); });
+bool BackKeyHandlers::handle() const {
+  for (const Handler& h : handlers_)
+    if (h()) return true;
+  return false;
 }
-
-}  // namespace
 
 bool isBackKeyRelease(const KeyEvent& event) {
   if (event.phase != "up") return false;
@@ -42,31 +22,7 @@ bool onBackKey(KeyEvent& event) {
   if (!isBackKeyRelease(event)) return false;
   App& a = app();
   if (a.g.mOrientationRect) return true;
-  if (a.g.mCurrentScreenName == a.mScreenSimulatorGame->name) {
-    a.mGameManager->leaveGame();  // the exit button's sequence
-    return true;
-  }
-  if (a.mScreenUser->topNavigationBarCloseButton) {
-    a.mScreenUser->clearWebPopUpElements();
-    return true;
-  }
-  if (a.mScreenSimulator->topNavigationBarCloseButton) {
-    a.mScreenSimulator->clearWebPopUpElements();
-    return true;
-  }
-  if (a.mScreenGames->nativeBackground) {
-    closePopUpMenu(*a.mScreenGames);
-    return true;
-  }
-  if (a.mScreenSimulator->nativeBackground) {
-    closePopUpMenu(*a.mScreenSimulator);
-    return true;
-  }
-  if (a.mScreenUser->background) {
-    a.mScreenUser->closeMenu();
-    return true;
-  }
-  return false;
+  return a.backKeyHandlers.handle();
 }
 
 bool onUnhandledBackKey(KeyEvent& event) {

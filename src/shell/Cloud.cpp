@@ -1,8 +1,5 @@
 #include "shell/Cloud.h"
 
-#include "browsers/ScreenSimulator.h"
-#include "screens/ScreenHowTo.h"
-#include "screens/ScreenUser.h"
 #include "shell/App.h"
 #include "shell/helperFunctions.h"
 
@@ -23,11 +20,13 @@ std::unique_ptr<dropboxModule> makeDropboxModule(App& a) {
   c.saveLoginToDisk = [] { saveLoginToDisk(); };
   c.cancelAllNotifications = [&a] { a.mNotifications->cancelAll(); };
   c.unlockAchievement = [](const std::string& name) { unlockAppAchievement(name); };
-  // A screen takes part in the login once it offers the requester's members.
+  // A screen takes part in the login once it offers the requester's members; each names
+  // itself in mDropboxRequestFrom as it starts one.
   c.requester = [&a](const std::string& from) -> DropboxRequester* {
-    if (from == "simulator") return dynamic_cast<DropboxRequester*>(a.mScreenSimulator.get());
-    if (from == "user") return dynamic_cast<DropboxRequester*>(a.mScreenUser.get());
-    if (from == "howTo") return dynamic_cast<DropboxRequester*>(a.mScreenHowTo.get());
+    static constexpr std::pair<std::string_view, std::string_view> kScreens[] = {
+        {"simulator", "Simulator"}, {"user", "User"}, {"howTo", "HowTo"}};
+    for (const auto& [key, screen] : kScreens)
+      if (from == key) return dynamic_cast<DropboxRequester*>(a.mAppManager->findScreen(screen));
     return nullptr;
   };
   c.currentScreenName = [&a] { return a.g.mCurrentScreenName; };

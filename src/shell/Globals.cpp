@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "runtime/GameData.h"
 #include "runtime/ValueText.h"
 #include "shell/App.h"
+#include "shell/SoundChannelPool.h"
 
 namespace vs {
 
@@ -109,16 +109,6 @@ void saveLoginToDisk() {
 
 namespace vs {
 
-void loadDataFromDisk(ZoVariable& variable, const std::optional<std::string>& projectName) {
-  App& a = app();
-  loadDataFromDisk(*a.store, a.log, variable, projectName);
-}
-
-void saveDataToDisk(ZoVariable& variable, const std::optional<std::string>& projectName) {
-  App& a = app();
-  saveDataToDisk(*a.store, a.log, variable, projectName);
-}
-
 int mFindFreeSoundChannel() {
   App& a = app();
   return SoundChannelPool(a.g.mSoundChannels, a.log).mFindFreeSoundChannel();
@@ -136,20 +126,6 @@ std::optional<std::string> downloadedFilePath(const std::string& baseName) {
   const std::filesystem::path rel = std::filesystem::path(it->second.filename).lexically_normal();
   if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") return std::nullopt;
   return (std::filesystem::path(it->second.baseDirectory) / rel).string();
-}
-
-SoundServices soundServices() {
-  App& a = app();
-  return SoundServices{a.audio.get(), &a.log, &a.g.mSoundChannels, &a.g.mCurrentlyPlayingMusic,
-                       downloadedFilePath};
-}
-
-SheetServices sheetServices() {
-  App& a = app();
-  return SheetServices{&a.log, &a.spriteSheets, &a.spriteSets, downloadedFilePath,
-                       [&a](const std::string& path, int w, int h, int n) {
-                         return a.stage->newImageSheet(path, w, h, n);
-                       }};
 }
 
 }  // namespace vs

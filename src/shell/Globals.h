@@ -9,13 +9,8 @@
 
 #include "platform/core/Timers.h"
 #include "platform/display/DisplayObject.h"
-#include "runtime/GameSheets.h"
-#include "runtime/GameSounds.h"
-#include "runtime/ZoProject.h"
 
 namespace vs {
-
-class ZoVariable;
 
 // An entry of mDownloadedFileList, keyed by the file's base name.
 struct DownloadedFile {
@@ -25,7 +20,6 @@ struct DownloadedFile {
 
 struct Globals {
   std::string mCurrentScreenName;
-  ZoProject mProject;
   std::map<std::string, DownloadedFile> mDownloadedFileList;
   DisplayObjectPtr mExitButton;
   std::string mCurrentlyPlayingMusic;
@@ -72,9 +66,6 @@ void loadInfoFromDisk();
 void saveInfoToDisk();
 void loadLoginFromDisk();
 void saveLoginToDisk();
-// A game's stored variable in "<projectName>Box" ("gameDataBox" without a name).
-void loadDataFromDisk(ZoVariable& variable, const std::optional<std::string>& projectName);
-void saveDataToDisk(ZoVariable& variable, const std::optional<std::string>& projectName);
 
 // The sound channel pool over mSoundChannels.
 int mFindFreeSoundChannel();
@@ -82,8 +73,5 @@ void mFreeChannel(int channel);
 // The full path of a file of mDownloadedFileList by its base name; nothing when it is not
 // registered or its filename would leave its base directory.
 std::optional<std::string> downloadedFilePath(const std::string& baseName);
-// What the game's sounds and sheets use of the running app.
-SoundServices soundServices();
-SheetServices sheetServices();
 
 }  // namespace vs

@@ -3,8 +3,6 @@
 
 #include <ctime>
 
-#include "browsers/ScreenGames.h"
-#include "screens/ScreenHowTo.h"
 #include "shell/App.h"
 #include "shell/AppAnimations.h"
 #include "shell/BackKey.h"
@@ -25,13 +23,10 @@ void startApp() {
   a.g.mForcedOrientation = "portrait";
   checkOrientation();
   loadInfoFromDisk();
-  if (!a.g.mHowToVisited) {
-    a.g.mCurrentScreenName = a.mScreenHowTo->name;
-    a.mScreenHowTo->screenIn();
-  } else {
-    a.g.mCurrentScreenName = a.mScreenGames->name;
-    a.mScreenGames->screenIn();
-  }
+  // The onboarding on the first start, else the showcase.
+  ScreenModule& first = a.mAppManager->screen(a.g.mHowToVisited ? "Games" : "HowTo");
+  a.g.mCurrentScreenName = first.name;
+  first.screenIn();
   a.input->addResizeListener(onResize);
   registerBackKey();
   downloadAdParameters();

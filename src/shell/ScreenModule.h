@@ -1,8 +1,11 @@
 #pragma once
 // What every screen module offers: its name and the pair that builds and removes it. The
-// shell's headers know the screens and browsers through this alone (and forward declarations);
-// only the shell's sources that build and drive the modules include their headers.
+// shell knows the screens and browsers through this alone: they are made by the screen switch
+// (AppManager) from factories that the layers above register by name. Each module type
+// states its name as `static constexpr std::string_view kName`, by which the layers that know
+// the type find it as that type (AppManager::screen<T>()).
 #include <string>
+#include <string_view>
 
 namespace vs {
 
@@ -19,6 +22,12 @@ class ScreenModule {
   const std::string name;
   virtual void screenIn(const ScreenParams& params = {}) = 0;
   virtual void screenOut() = 0;
+  // Whether AppManager::refreshScreen rebuilds it in place while that screen is current (a
+  // browser, while current; the user menu, while open).
+  virtual bool refreshes(const std::string& currentScreenName) const {
+    (void)currentScreenName;
+    return false;
+  }
 };
 
 }  // namespace vs

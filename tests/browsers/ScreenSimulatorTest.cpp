@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "app/Assembly.h"
+#include "app/HeadlessDriver.h"
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
 #include "runtime/GameManager.h"
@@ -10,7 +12,6 @@
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
-#include "shell/HeadlessDriver.h"
 #include "shell/Overlays.h"
 #include "support/CloudStandIn.h"
 #include "support/LoopbackHttp.h"
@@ -56,6 +57,7 @@ struct MyGames : ::testing::Test {
   void boot(const std::string& platform = kIos, bool signedIn = true) {
     a.reset();
     a = std::make_unique<App>(options(platform));
+    assemble(*a);
     a->boot();
     if (signedIn) {
       a->g.mAccessToken = CloudStandIn::kAccessToken;
@@ -64,14 +66,14 @@ struct MyGames : ::testing::Test {
     }
   }
 
-  ScreenSimulator& screen() { return *a->mScreenSimulator; }
+  ScreenSimulator& screen() { return a->mAppManager->screen<ScreenSimulator>(); }
 
   void enter() {
     // From the screen start-up entered: the onboarding on a first start, else the showcase.
-    ScreenModule& from = a->g.mCurrentScreenName == a->mScreenHowTo->name
-                             ? static_cast<ScreenModule&>(*a->mScreenHowTo)
-                             : static_cast<ScreenModule&>(*a->mScreenGames);
-    a->mAppManager->changeScreen(from, *a->mScreenSimulator);
+    ScreenModule& from = a->g.mCurrentScreenName == a->mAppManager->screen<ScreenHowTo>().name
+                             ? static_cast<ScreenModule&>(a->mAppManager->screen<ScreenHowTo>())
+                             : static_cast<ScreenModule&>(a->mAppManager->screen<ScreenGames>());
+    a->mAppManager->changeScreen(from, a->mAppManager->screen<ScreenSimulator>());
     ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->net->activeCount() == 0; }));
     a->loop->runFor(50);
   }
@@ -195,7 +197,7 @@ TEST_F(MyGames, ATapMirrorsTheGameAndLaunchesIt) {
   EXPECT_EQ(appState(*a)["myGames"]["sync"]["game"], "Space Run");
   ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->g.mCurrentScreenName == "SimulatorGame"; }));
 
-  const ScreenParams& launched = a->mScreenSimulatorGame->lastParams;
+  const ScreenParams& launched = a->mAppManager->screen<ScreenSimulatorGame>().lastParams;
   EXPECT_EQ(launched.gamePath, "Space Run/");
   EXPECT_EQ(launched.from, "ScreenSimulator");
   for (const char* f :
@@ -221,7 +223,7 @@ TEST_F(MyGames, ATapMirrorsTheGameAndLaunchesIt) {
   // The game is played, and left through its exit sequence back to My Games.
   a->loop->runFor(500);
   EXPECT_EQ(a->g.mCurrentScreenName, "SimulatorGame");
-  a->mGameManager->leaveGame();
+  gameRuntime().mGameManager->leaveGame();
   ASSERT_TRUE(stepUntil(*a->loop, [&] { return rowOf("Space Run") != 0; }));
   EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
   ASSERT_TRUE(screen().onRowButtonTap(rowOf("Space Run")));
@@ -294,8 +296,9 @@ TEST_F(MyGames, AHostileGameFolderWritesNothingOutsideItsMirror) {
   cloud.setFaults({{{"match", "/1/metadata/sandbox/Space Run"}, {"body", listing}}});
   ASSERT_TRUE(screen().onRowButtonTap(rowOf("Space Run")));
   // The launch comes (the game screen then finds no project and returns to My Games).
-  ASSERT_TRUE(stepUntil(
-      *a->loop, [&] { return a->mScreenSimulatorGame->lastParams.gamePath == "Space Run/"; }));
+  ASSERT_TRUE(stepUntil(*a->loop, [&] {
+    return a->mAppManager->screen<ScreenSimulatorGame>().lastParams.gamePath == "Space Run/";
+  }));
   EXPECT_EQ(cloud.requestsTo("/1/files/sandbox").size(), 1u);
   std::vector<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(dir.path()))
@@ -537,8 +540,8 @@ TEST_F(MyGames, TabsLeaveRefreshOrOpenTheUserMenu) {
 
   release(screen().userButton, &ScreenSimulator::userButtonTouchHandler);
   EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
-  EXPECT_TRUE(a->mScreenUser->background);
-  a->mScreenUser->screenOut();
+  EXPECT_TRUE(a->mAppManager->screen<ScreenUser>().background);
+  a->mAppManager->screen<ScreenUser>().screenOut();
 
   release(screen().gameStoreButton, &ScreenSimulator::gameStoreButtonTouchHandler);
   EXPECT_EQ(a->g.mCurrentScreenName, "Games");
@@ -653,7 +656,7 @@ TEST_F(MyGames, MoreOpensTheMenuWhoseItemsAct) {
     ASSERT_TRUE(screen().onRowButtonTap(row));
     ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->g.mCurrentScreenName == "SimulatorGame"; }));
     a->loop->runFor(300);
-    a->mGameManager->leaveGame();
+    gameRuntime().mGameManager->leaveGame();
     ASSERT_TRUE(stepUntil(*a->loop, [&] { return rowOf("Space Run") != 0; }));
     ASSERT_TRUE(fs::exists(documents() + "/Space Run/files.xml"));
 

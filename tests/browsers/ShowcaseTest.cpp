@@ -8,13 +8,14 @@
 #include <set>
 #include <sstream>
 
+#include "app/Assembly.h"
+#include "app/HeadlessDriver.h"
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
-#include "shell/HeadlessDriver.h"
 #include "shell/Overlays.h"
 #include "shell/helperFunctions.h"
 #include "support/LoopbackHttp.h"
@@ -110,6 +111,7 @@ class ShowcaseTest : public ::testing::Test {
     std::string err;
     ASSERT_TRUE(o.settings.loadText(settings.dump(), "test settings", err)) << err;
     a = std::make_unique<App>(std::move(o));
+    assemble(*a);
     a->boot();
   }
   bool settle(int maxSteps = 4000) {
@@ -119,13 +121,14 @@ class ShowcaseTest : public ::testing::Test {
   // The showcase as the user finds it: the start-up shows it once the onboarding was seen.
   void showShowcase() {
     if (a->g.mCurrentScreenName != "Games")
-      a->mAppManager->changeScreen(*a->mScreenHowTo, *a->mScreenGames);
+      a->mAppManager->changeScreen(a->mAppManager->screen<ScreenHowTo>(),
+                                   a->mAppManager->screen<ScreenGames>());
   }
   void enter() {
     showShowcase();
     ASSERT_TRUE(settle());
   }
-  ScreenGames& games() { return *a->mScreenGames; }
+  ScreenGames& games() { return a->mAppManager->screen<ScreenGames>(); }
   std::vector<std::string> trendingNames() {
     std::vector<std::string> names;
     for (std::size_t i = 2; games().rowAt(i); ++i)
@@ -179,9 +182,9 @@ class ShowcaseTest : public ::testing::Test {
   }
   // Whether the showcase handed a game to the game screen (which may come back at once when
   // the test's game is not a playable project).
-  bool launched() { return !a->mScreenSimulatorGame->lastParams.from.empty(); }
+  bool launched() { return !a->mAppManager->screen<ScreenSimulatorGame>().lastParams.from.empty(); }
   void backToShowcase() {
-    a->mScreenSimulatorGame->lastParams = {};
+    a->mAppManager->screen<ScreenSimulatorGame>().lastParams = {};
     if (a->g.mCurrentScreenName != "Games") backToShowcase();
   }
 };
@@ -238,8 +241,10 @@ TEST_F(ShowcaseTest, ATrendingTapSyncsEachFileOnceAndLaunchesAndASecondTapFetche
   }));
   EXPECT_EQ(seen, 3);
   EXPECT_EQ(games().loadingBar->xScale(), 1);
-  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TrendingGames/Space Run/");
-  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.from, "ScreenGamesTrendingGames");
+  EXPECT_EQ(a->mAppManager->screen<ScreenSimulatorGame>().lastParams.gamePath,
+            "TrendingGames/Space Run/");
+  EXPECT_EQ(a->mAppManager->screen<ScreenSimulatorGame>().lastParams.from,
+            "ScreenGamesTrendingGames");
   EXPECT_EQ(count(" is not exist, downloading"), 3);
   EXPECT_EQ(count(" is downloaded"), 3);
   EXPECT_TRUE(a->log.contains("all files are downloaded 1"));
@@ -284,8 +289,8 @@ TEST_F(ShowcaseTest, PlayGameOnTheCardLaunchesTheGameOfTheDay) {
   press(play);
   EXPECT_EQ(games().todaysGameLoadingBar->alpha(), 1);
   ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
-  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TodaysGame/");
-  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.from, "ScreenGamesTodaysGame");
+  EXPECT_EQ(a->mAppManager->screen<ScreenSimulatorGame>().lastParams.gamePath, "TodaysGame/");
+  EXPECT_EQ(a->mAppManager->screen<ScreenSimulatorGame>().lastParams.from, "ScreenGamesTodaysGame");
   bool logged = false;
   for (const auto& c : a->mFlurry->calls())
     if (c.args.dump().find("todaysSimulated-Sky Hop") != std::string::npos) logged = true;
@@ -342,7 +347,7 @@ TEST_F(ShowcaseFaultsTest, AStalledSyncCancelledFromItsButtonOrTheUserTabLeavesN
       EXPECT_FALSE(games().loadingBar);
     }
     if (how == "user tab") {
-      EXPECT_TRUE(a->mScreenUser->background);
+      EXPECT_TRUE(a->mAppManager->screen<ScreenUser>().background);
       EXPECT_EQ(a->g.mCurrentScreenName, "Games");
     }
     a->log.clearCaptured();
@@ -523,7 +528,8 @@ TEST_F(ShowcaseFaultsTest, LeavingWhileTheStoreStallsReleasesTheOverlay) {
   makeApp("Android", {{"gameStoreUrl", faults.url("/stall")}});
   showShowcase();
   EXPECT_TRUE(isLoadingShown());
-  a->mAppManager->changeScreen(*a->mScreenGames, *a->mScreenHowTo);
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenGames>(),
+                               a->mAppManager->screen<ScreenHowTo>());
   a->loop->runFor(100);
   EXPECT_FALSE(isLoadingShown());
 }
@@ -538,7 +544,8 @@ TEST_F(ShowcaseTest, RepliesOfAnEarlierEntryAreDropped) {
   EXPECT_EQ(trendingNames(),
             (std::vector<std::string>{"Space Run", "Rock", "Tide", "extraRowForBanner"}));
   // A screen left while its fetches run gains nothing from them.
-  a->mAppManager->changeScreen(*a->mScreenGames, *a->mScreenSimulator);
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenGames>(),
+                               a->mAppManager->screen<ScreenSimulator>());
   ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return a->net->activeCount() == 0; }));
   EXPECT_FALSE(games().tableView);
 }
@@ -790,7 +797,8 @@ TEST_F(ShowcaseTest, ScriptsSeeTheShowcaseAndPressRowsAndItemsByTheirLabels) {
     EXPECT_EQ(states[4]["showcase"]["sync"]["game"], "Rock");
   }
   ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
-  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TrendingGames/Rock/");
+  EXPECT_EQ(a->mAppManager->screen<ScreenSimulatorGame>().lastParams.gamePath,
+            "TrendingGames/Rock/");
 }
 
 }  // namespace
@@ -813,7 +821,8 @@ TEST_F(ShowcaseTest, TheSampleStoreFillsTheShowcaseAndItsGamesStart) {
   for (std::size_t i = 1; i <= 4; ++i) EXPECT_TRUE(games().rowButtons(i)) << i;
   press(games().rowButtons(2)->tapArea);
   ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
-  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TrendingGames/Star Hop/");
+  EXPECT_EQ(a->mAppManager->screen<ScreenSimulatorGame>().lastParams.gamePath,
+            "TrendingGames/Star Hop/");
   EXPECT_EQ(count(" is downloaded"), 2);
   // The sample game is a real project: the game screen keeps it and plays it.
   for (int i = 0; i < 30; ++i) a->loop->step();

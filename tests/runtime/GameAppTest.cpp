@@ -2,9 +2,11 @@
 // out its collisions after the step, and the headless state shows the sound channels.
 #include <gtest/gtest.h>
 
+#include "app/Assembly.h"
+#include "app/HeadlessDriver.h"
 #include "platform/display/Shapes.h"
+#include "runtime/GameRuntime.h"
 #include "runtime/ZoProject.h"
-#include "shell/HeadlessDriver.h"
 #include "support/TestApp.h"
 
 namespace vs {
@@ -13,6 +15,7 @@ namespace {
 TEST(GameAppTest, TheLoopStepsTheWorldAndHandsOutCollisionsAfterTheStep) {
   test::ScratchDir dir;
   App a(test::testOptions(dir.path()));
+  assemble(a);
   a.boot();
   a.physics->start();
   a.physics->start();  // started once, never stopped
@@ -51,6 +54,7 @@ TEST(GameAppTest, TheLoopStepsTheWorldAndHandsOutCollisionsAfterTheStep) {
 TEST(GameAppTest, TheHeadlessStateShowsTheSoundChannels) {
   test::ScratchDir dir;
   App a(test::testOptions(dir.path()));
+  assemble(a);
   a.boot();
   test::writeBytes(dir / "theme.ogg", "OggS and then some bytes");
   a.g.mDownloadedFileList["theme.ogg"] = DownloadedFile{"theme.ogg", dir.path()};
@@ -62,8 +66,8 @@ TEST(GameAppTest, TheHeadlessStateShowsTheSoundChannels) {
     project.addto_soundList(name, rec);
   }
   SoundServices s = soundServices();
-  a.gameSounds.loadAll(s, project);
-  a.gameSounds.find("theme.ogg")->play_sound(s, -1);
+  gameRuntime().gameSounds.loadAll(s, project);
+  gameRuntime().gameSounds.find("theme.ogg")->play_sound(s, -1);
   auto state = appState(a)["sound"];
   EXPECT_EQ(state["heldChannels"], nlohmann::json::array({1}));
   EXPECT_EQ(state["music"], "theme.ogg");
@@ -72,9 +76,9 @@ TEST(GameAppTest, TheHeadlessStateShowsTheSoundChannels) {
   EXPECT_EQ(state["playing"][0]["file"], "theme.ogg");
   EXPECT_EQ(state["playing"][0]["looping"], true);
   // A filename that climbs out of its folder is no file of the game: no sound, no slot.
-  EXPECT_FALSE(a.gameSounds.find("escape.ogg")->sound().channel);
+  EXPECT_FALSE(gameRuntime().gameSounds.find("escape.ogg")->sound().channel);
 
-  a.gameSounds.disposeAll(s);
+  gameRuntime().gameSounds.disposeAll(s);
   state = appState(a)["sound"];
   EXPECT_TRUE(state["heldChannels"].empty());
   EXPECT_TRUE(state["playing"].empty());

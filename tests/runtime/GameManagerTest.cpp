@@ -10,14 +10,15 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/Assembly.h"
+#include "app/GameSteps.h"
+#include "app/HeadlessDriver.h"
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
 #include "runtime/GameManager.h"
 #include "runtime/ModelAccess.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "runtime/ZoProject.h"
-#include "shell/GameSteps.h"
-#include "shell/HeadlessDriver.h"
 #include "support/TestApp.h"
 
 namespace vs {
@@ -74,12 +75,12 @@ struct RecordingRules : GameRules {
   explicit RecordingRules(std::vector<std::string>& log) : ran(log) {}
   void execute(const ZoScreenECA& rule, const RuleContext&) override {
     const std::string name = textOf(rule.get_headName());
-    App& a = app();
+    GameRuntime& game = gameRuntime();
     if (name.rfind("change:", 0) == 0) {
-      if (const auto* s = a.g.mProject.get_screenList().find(name.substr(7)))
-        a.mGameManager->changeScreen(*recordOf(*s));
+      if (const auto* s = game.mProject.get_screenList().find(name.substr(7)))
+        game.mGameManager->changeScreen(*recordOf(*s));
       else
-        a.mGameManager->changeScreen(*a.mGameManager->currentScreen());
+        game.mGameManager->changeScreen(*game.mGameManager->currentScreen());
       return;
     }
     if (name != "tick") ran.push_back(name);
@@ -99,11 +100,14 @@ struct GameManagerTest : ::testing::TestWithParam<const char*> {
   void start(const std::string& platform) {
     a.reset();
     a = std::make_unique<App>(test::testOptions(dir / "data", platform));
+    assemble(*a);
     a->boot();
     if (!realRules)
-      a->mGameManager->makeRules = [this] { return std::make_unique<RecordingRules>(ran); };
+      gameRuntime().mGameManager->makeRules = [this] {
+        return std::make_unique<RecordingRules>(ran);
+      };
   }
-  GameManager& gm() { return *a->mGameManager; }
+  GameManager& gm() { return *gameRuntime().mGameManager; }
   // A game folder on disk named `name`.
   std::string game(const std::string& name, const std::string& project,
                    const std::string& manifest = kManifest) {
@@ -145,7 +149,7 @@ TEST_P(GameManagerTest, AMyGamesLaunchWaitsATickThenPlaysAndTheExitReturnsWithEv
   // The launch: counted, saved, the folder read from documents, My Games recorded.
   EXPECT_EQ(a->g.mCurrentScreenName, "SimulatorGame");
   EXPECT_DOUBLE_EQ(a->g.mNumberOfGamePlaysFromMyGames, 1);
-  EXPECT_EQ(gm().returnTo, a->mScreenSimulator.get());
+  EXPECT_EQ(gm().returnTo, a->mAppManager->findScreen<ScreenSimulator>());
   EXPECT_TRUE(a->log.contains("Game is starting!"));
   EXPECT_EQ(a->g.mDownloadedFileList.at("box.png").filename, "Walk/box.png");
   EXPECT_EQ(a->stage->statusBar(), StatusBar::Hidden);
@@ -263,7 +267,7 @@ TEST_P(GameManagerTest, EveryTenthExitAsksForARatingWhileTheAppIsUnrated) {
       a->alerts->press(1);
     }
     // The pool never runs out: the one sound takes slot 1 every time.
-    EXPECT_EQ(a->gameSounds.find("beep.wav")->sound().channel, std::optional<int>(1));
+    EXPECT_EQ(gameRuntime().gameSounds.find("beep.wav")->sound().channel, std::optional<int>(1));
   }
   EXPECT_DOUBLE_EQ(a->g.mNumberOfExits, 33);
   EXPECT_DOUBLE_EQ(a->g.mNumberOfGamePlaysFromMyGames, 33);
@@ -304,7 +308,7 @@ TEST_P(GameManagerTest, AShowcaseLaunchReadsTheFileListOfTheTemporaryFolder) {
   EXPECT_EQ(a->g.mDownloadedFileList.count("stale.png"), 0u);
   EXPECT_EQ(a->g.mDownloadedFileList.at("walk.xml").filename, "TodaysGame/walk.xml");
   EXPECT_DOUBLE_EQ(a->g.mNumberOfGamePlaysFromShowcase, 1);
-  EXPECT_EQ(gm().returnTo, a->mScreenGames.get());
+  EXPECT_EQ(gm().returnTo, a->mAppManager->findScreen<ScreenGames>());
   waitForScreen();
   EXPECT_EQ(a->g.mExitButton->field("returnTo"), Value(std::string("Games")));
   gm().leaveGame();
@@ -320,7 +324,8 @@ TEST_P(GameManagerTest, ATrendingGameLaunchesFromItsFolderInTheTemporaryDirector
     std::filesystem::copy_file(src + "/" + f, tmp + "/TrendingGames/Walk/" + f);
     a->g.mDownloadedFileList[f] = DownloadedFile{std::string("TrendingGames/Walk/") + f, tmp};
   }
-  a->mAppManager->changeScreen(*a->mScreenGames, *a->mScreenSimulatorGame,
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenGames>(),
+                               a->mAppManager->screen<ScreenSimulatorGame>(),
                                ScreenParams{"TrendingGames/Walk/", "ScreenGamesTrendingGames"});
   waitForScreen();
   EXPECT_EQ(state()["screen"], "Start");
@@ -397,11 +402,13 @@ TEST_P(GameManagerTest, ABadLaunchGetsAConsoleLineAndReturnsToTheBrowserItCameFr
   // A missing manifest, and a launch from nowhere known.
   std::istringstream missing(dir / "src/none");
   EXPECT_FALSE(runLaunchStep(*a, missing));
-  a->mAppManager->changeScreen(*a->mScreenSimulator, *a->mScreenSimulatorGame,
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenSimulator>(),
+                               a->mAppManager->screen<ScreenSimulatorGame>(),
                                ScreenParams{"Bad/", "Elsewhere"});
   EXPECT_TRUE(a->log.contains("no launch from 'Elsewhere'"));
   EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
-  a->mAppManager->changeScreen(*a->mScreenSimulator, *a->mScreenSimulatorGame,
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenSimulator>(),
+                               a->mAppManager->screen<ScreenSimulatorGame>(),
                                ScreenParams{"../Bad/", "ScreenSimulator"});
   EXPECT_TRUE(a->log.contains("'../Bad/' is no game folder"));
   // A good launch afterwards starts clean.
@@ -413,7 +420,7 @@ TEST_P(GameManagerTest, ABadLaunchGetsAConsoleLineAndReturnsToTheBrowserItCameFr
 TEST_P(GameManagerTest, AScreenChangeAfterTheGameWasLeftIsDropped) {
   ASSERT_TRUE(launch(game("Walk", projectXml(false))));
   waitForScreen();
-  const ZoScreen* next = recordOf(*a->g.mProject.get_screenList().find("Next"));
+  const ZoScreen* next = recordOf(*gameRuntime().mProject.get_screenList().find("Next"));
   gm().leaveGame();
   gm().changeScreen(*next);
   EXPECT_TRUE(a->log.contains("no game is playing; the screen change is dropped"));
@@ -437,7 +444,7 @@ TEST_P(GameManagerTest, TheRuleEnginesTimersGoWithTheLeftGame) {
   a->loop->runFor(3000);
   EXPECT_LE(a->loop->timers().size(), before);
   // No star fell after the game was left.
-  EXPECT_EQ((*a->g.mProject.get_variableList().find("dropped"))->text(), dropped);
+  EXPECT_EQ((*gameRuntime().mProject.get_variableList().find("dropped"))->text(), dropped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, GameManagerTest, ::testing::Values("Android", "iPhone OS"));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Assembly.h"
 #include "shell/App.h"
 #include "support/Ports.h"
 #include "support/ScratchDir.h"
@@ -50,6 +51,7 @@ class ScreenFixture : public ::testing::Test {
     std::string err;
     EXPECT_TRUE(o.settings.loadText(json, "test", err)) << err;
     a = std::make_unique<App>(std::move(o));
+    assemble(*a);
     a->boot();
     return *a;
   }

@@ -20,15 +20,15 @@ class ScreenHowToTest : public test::ScreenFixture {
     auto simulator = std::make_unique<Counting<ScreenSimulator>>();
     gamesScreen = games.get();
     simulatorScreen = simulator.get();
-    a->mScreenGames = std::move(games);
-    a->mScreenSimulator = std::move(simulator);
+    a->mAppManager->putScreen(std::move(games));
+    a->mAppManager->putScreen(std::move(simulator));
     if (signedIn) {
-      a->mScreenHowTo->screenOut();
+      a->mAppManager->screen<ScreenHowTo>().screenOut();
       a->g.mAccessToken = "token";
       a->g.mAccessTokenSecret = "secret";
-      a->mScreenHowTo->screenIn();
+      a->mAppManager->screen<ScreenHowTo>().screenIn();
     }
-    return *a->mScreenHowTo;
+    return a->mAppManager->screen<ScreenHowTo>();
   }
   std::vector<double> reminders() {
     std::vector<double> seconds;
@@ -148,11 +148,11 @@ TEST_F(ScreenHowToTest, LeftScreenKeepsNoTimerRunning) {
   const auto idle = a->loop->timers().size();
   drag(600, 400, 300, 400, 3);
   EXPECT_GT(a->loop->timers().size(), idle);
-  a->mAppManager->changeScreen(h, *a->mScreenSimulator);
+  a->mAppManager->changeScreen(h, a->mAppManager->screen<ScreenSimulator>());
   EXPECT_EQ(a->loop->timers().size(), idle);
   // Back again before the old second would have passed: the dots stay as the new screen set
   // them.
-  a->mAppManager->changeScreen(*a->mScreenSimulator, h);
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenSimulator>(), h);
   h.setCircles(-700);
   run(1200);
   EXPECT_EQ(h.currentPage(), 2);
@@ -175,7 +175,7 @@ TEST_F(ScreenHowToTest, SkipSchedulesADayAheadAndSwitchesOnceAfter100ms) {
     EXPECT_EQ(gamesScreen->ins + simulatorScreen->ins, 1);
     run(500);
     EXPECT_EQ(gamesScreen->ins + simulatorScreen->ins, 1);
-    EXPECT_EQ(a->mScreenHowTo->skipButton, nullptr);
+    EXPECT_EQ(a->mAppManager->screen<ScreenHowTo>().skipButton, nullptr);
     const auto& n = a->mNotifications->scheduled().back().options;
     EXPECT_EQ(n.alert, "Connect your Dropbox account and start developing awesome games!");
     EXPECT_EQ(n.badge, 0);
@@ -256,7 +256,7 @@ TEST_F(ScreenHowToTest, ALoginFromTheOnboardingEndsInItsAccountListener) {
   ASSERT_TRUE(cloud.ok());
   boot("iPhone OS", cloudSettings(cloud.url(""), loopback::CloudStandIn::kConsumerKey,
                                   loopback::CloudStandIn::kConsumerSecret));
-  ScreenHowTo& h = *a->mScreenHowTo;
+  ScreenHowTo& h = a->mAppManager->screen<ScreenHowTo>();
   ASSERT_TRUE(h.connectToDropboxButton);
   tap(connectAt().x, connectAt().y);
   EXPECT_EQ(a->g.mDropboxRequestFrom, "howTo");
@@ -276,10 +276,10 @@ TEST_F(ScreenHowToTest, ALoginFromTheOnboardingEndsInItsAccountListener) {
 TEST_F(ScreenHowToTest, EveryEntrySetsVisitedAndTheBannerFollowsOnAndroid) {
   ScreenHowTo& h = onboarding();
   EXPECT_TRUE(a->mAdNetworks->stateJson()["banner"].is_null());
-  a->mAppManager->changeScreen(h, *a->mScreenGames);
+  a->mAppManager->changeScreen(h, a->mAppManager->screen<ScreenGames>());
   EXPECT_FALSE(a->mAdNetworks->stateJson()["banner"].is_null());
   a->g.mHowToVisited = false;
-  a->mAppManager->changeScreen(*a->mScreenGames, h);
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenGames>(), h);
   EXPECT_TRUE(a->g.mHowToVisited);
   EXPECT_EQ(a->store->open(BoxKind::App, "infoBox").retrieve("howToVisited"), Value(true));
 }

@@ -1,11 +1,11 @@
 // The onboarding and the menu as the headless driver's scripts see them.
 #include <sstream>
 
+#include "app/HeadlessDriver.h"
 #include "browsers/ScreenSimulator.h"
 #include "screens/ScreenFixture.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
-#include "shell/HeadlessDriver.h"
 
 namespace vs {
 namespace {
@@ -54,8 +54,9 @@ TEST_F(ScreenScriptTest, FirstRunPagesBySlowDragThenSkipWithItsReminder) {
 TEST_F(ScreenScriptTest, MenuStateAndTheSimulatorsBKey) {
   environment = "simulator";
   boot("iPhone OS");
-  a->mAppManager->changeScreen(*a->mScreenHowTo, *a->mScreenSimulator);
-  a->mScreenUser->screenIn();
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenHowTo>(),
+                               a->mAppManager->screen<ScreenSimulator>());
+  a->mAppManager->screen<ScreenUser>().screenIn();
   auto s = script("wait 110\nstate\ntap 571 520\nstate\nkey b\nwait 110\nstate\n");
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(

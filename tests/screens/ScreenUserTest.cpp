@@ -27,14 +27,15 @@ class ScreenUserTest : public test::ScreenFixture {
          connection);
     auto simulator = std::make_unique<Counting<ScreenSimulator>>();
     simulatorScreen = simulator.get();
-    a->mScreenSimulator = std::move(simulator);
-    ScreenModule& to =
-        current == "Games" ? static_cast<ScreenModule&>(*a->mScreenGames) : *a->mScreenSimulator;
-    a->mAppManager->changeScreen(*a->mScreenHowTo, to);
+    a->mAppManager->putScreen(std::move(simulator));
+    ScreenModule& to = current == "Games"
+                           ? static_cast<ScreenModule&>(a->mAppManager->screen<ScreenGames>())
+                           : a->mAppManager->screen<ScreenSimulator>();
+    a->mAppManager->changeScreen(a->mAppManager->screen<ScreenHowTo>(), to);
     if (signedIn) signIn();
-    a->mScreenUser->screenIn();
+    a->mAppManager->screen<ScreenUser>().screenIn();
     run(110);
-    return *a->mScreenUser;
+    return a->mAppManager->screen<ScreenUser>();
   }
   void signIn() {
     a->g.mAccessToken = "token";
@@ -103,9 +104,10 @@ TEST_F(ScreenUserTest, SignedInShowsTheHeaderAndSignOut) {
 
 TEST_F(ScreenUserTest, OpensBySlidingInAndHidesTheBannerOnAndroid) {
   boot();
-  a->mAppManager->changeScreen(*a->mScreenHowTo, *a->mScreenGames);
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenHowTo>(),
+                               a->mAppManager->screen<ScreenGames>());
   EXPECT_FALSE(a->mAdNetworks->stateJson()["banner"].is_null());
-  ScreenUser& u = *a->mScreenUser;
+  ScreenUser& u = a->mAppManager->screen<ScreenUser>();
   u.screenIn();
   EXPECT_EQ(u.menuHolder->x(), 640);
   run(50);
@@ -155,7 +157,7 @@ TEST_F(ScreenUserTest, ALoginFromTheMenuUpdatesItInPlace) {
                                                     "Privacy Policy", "Contact", "Sign Out"}));
 
   // Signed out at opening: the header comes in its place, under the corner buttons.
-  a->mScreenUser->screenOut();
+  a->mAppManager->screen<ScreenUser>().screenOut();
   a->g.mAccessToken.clear();
   saveLoginToDisk();
   u.screenIn();
@@ -202,10 +204,11 @@ TEST_F(ScreenUserTest, WifiOnlySwitchTogglesShowsAndSaves) {
 
 TEST_F(ScreenUserTest, DisableWifiOnlyInTheNetworkAlertRebuildsTheMenu) {
   boot("Android", "", Connection::Mobile);
-  a->mAppManager->changeScreen(*a->mScreenHowTo, *a->mScreenGames);
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenHowTo>(),
+                               a->mAppManager->screen<ScreenGames>());
   a->g.mWifiOnly = true;
   saveInfoToDisk();
-  ScreenUser& u = *a->mScreenUser;
+  ScreenUser& u = a->mAppManager->screen<ScreenUser>();
   u.screenIn();
   run(110);
   EXPECT_EQ(u.downloadWifiOnlyButton->sequence(), "googleOn");
@@ -225,7 +228,7 @@ TEST_F(ScreenUserTest, HowToReplacesTheBrowserAndTheMenuGoesAtOnce) {
     EXPECT_EQ(u.background, nullptr);
     EXPECT_EQ(u.menuHolder, nullptr);
     EXPECT_EQ(menus(), 0u);
-    EXPECT_TRUE(a->mScreenHowTo->isShown());
+    EXPECT_TRUE(a->mAppManager->screen<ScreenHowTo>().isShown());
   }
 }
 
@@ -368,8 +371,9 @@ TEST_F(ScreenUserTest, ALoginFromTheMenuEndsInItsAccountListener) {
   ASSERT_TRUE(cloud.ok());
   boot("iPhone OS", cloudSettings(cloud.url(""), loopback::CloudStandIn::kConsumerKey,
                                   loopback::CloudStandIn::kConsumerSecret));
-  a->mAppManager->changeScreen(*a->mScreenHowTo, *a->mScreenGames);
-  ScreenUser& u = *a->mScreenUser;
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenHowTo>(),
+                               a->mAppManager->screen<ScreenGames>());
+  ScreenUser& u = a->mAppManager->screen<ScreenUser>();
   u.screenIn();
   run(110);
   tap(400, 1096);
@@ -399,7 +403,7 @@ TEST_F(ScreenUserTest, ANetworkErrorOnTheAccountIsOnlyLogged) {
   EXPECT_TRUE(a->g.mUserName.empty());
   EXPECT_TRUE(u.connectToDropboxButton);
   EXPECT_EQ(u.signOutButton, nullptr);
-  a->mScreenHowTo->accountListener(failed);
+  a->mAppManager->screen<ScreenHowTo>().accountListener(failed);
   EXPECT_EQ(logCount("Network error!"), 2);
   EXPECT_TRUE(a->g.mUserName.empty());
 }

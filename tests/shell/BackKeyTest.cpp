@@ -1,5 +1,6 @@
 #include <sstream>
 
+#include "app/GameSteps.h"
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
 #include "runtime/GameManager.h"
@@ -8,7 +9,6 @@
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
 #include "shell/BackKey.h"
-#include "shell/GameSteps.h"
 #include "shell/helperFunctions.h"
 
 namespace vs {
@@ -25,9 +25,10 @@ class BackKeyTest : public test::ScreenFixture {
     auto simulator = std::make_unique<Counting<ScreenSimulator>>();
     gamesScreen = games.get();
     simulatorScreen = simulator.get();
-    a->mScreenGames = std::move(games);
-    a->mScreenSimulator = std::move(simulator);
-    a->mAppManager->changeScreen(*a->mScreenHowTo, *a->mScreenGames);
+    a->mAppManager->putScreen(std::move(games));
+    a->mAppManager->putScreen(std::move(simulator));
+    a->mAppManager->changeScreen(a->mAppManager->screen<ScreenHowTo>(),
+                                 a->mAppManager->screen<ScreenGames>());
     return *a;
   }
   // Launches a one-screen portrait game as `browser` would, and waits for its first screen
@@ -45,7 +46,8 @@ class BackKeyTest : public test::ScreenFixture {
              "boundedGameObjectName=\"None\"><ScreenElementList/><ScreenECAList/></Screen>"
              "</ScreenList></Project>");
     dir->put("src/Walk/beep.wav", "RIFF and some bytes");
-    std::istringstream args(folder + (&browser == a->mScreenGames.get() ? " showcase" : ""));
+    std::istringstream args(
+        folder + (&browser == a->mAppManager->findScreen<ScreenGames>() ? " showcase" : ""));
     ASSERT_TRUE(runLaunchStep(*a, args));
     ASSERT_EQ(a->g.mCurrentScreenName, "SimulatorGame");
     if (waitForScreen) run(1100);
@@ -58,7 +60,7 @@ class BackKeyTest : public test::ScreenFixture {
     b.nativeBackgroundHolder = a->stage->newGroup(a->g.mGameHolder);
   }
   void openUserMenu() {
-    a->mScreenUser->screenIn();
+    a->mAppManager->screen<ScreenUser>().screenIn();
     run(110);
   }
   void webPopUpBar(DisplayObjectPtr& bar, DisplayObjectPtr& close) {
@@ -79,15 +81,15 @@ TEST_F(BackKeyTest, OnlyTheReleaseOfTheBackKeyCounts) {
   EXPECT_FALSE(onBackKey(other));
   KeyEvent b{"key", "b", "up"};
   EXPECT_FALSE(onBackKey(b));  // "b" only in the development simulator
-  EXPECT_TRUE(a->mScreenUser->background);
+  EXPECT_TRUE(a->mAppManager->screen<ScreenUser>().background);
   EXPECT_TRUE(backKey("escape"));  // Escape arrives as "back": closes the menu
-  EXPECT_EQ(a->mScreenUser->background, nullptr);
+  EXPECT_EQ(a->mAppManager->screen<ScreenUser>().background, nullptr);
 
   environment = "simulator";
   onShowcase("iPhone OS");
   openUserMenu();
   EXPECT_TRUE(backKey("b"));
-  EXPECT_EQ(a->mScreenUser->background, nullptr);
+  EXPECT_EQ(a->mAppManager->screen<ScreenUser>().background, nullptr);
 }
 
 TEST_F(BackKeyTest, NothingOpenOnABrowserLeavesTheKeyToThePlatform) {
@@ -107,13 +109,13 @@ TEST_F(BackKeyTest, TheTurnTheDeviceOverlayHoldsTheKeyInAGameOrAnywhere) {
   a->stage->rotate();  // landscape while portrait is forced
   ASSERT_TRUE(a->g.mOrientationRect);
   EXPECT_TRUE(backKey());
-  EXPECT_TRUE(a->mScreenUser->background);
+  EXPECT_TRUE(a->mAppManager->screen<ScreenUser>().background);
   // A portrait game on the turned device waits, and the key waits with it.
-  inGame(*a->mScreenGames, /*waitForScreen=*/false);
+  inGame(a->mAppManager->screen<ScreenGames>(), /*waitForScreen=*/false);
   run(1100);
   EXPECT_TRUE(backKey());
   EXPECT_EQ(a->g.mCurrentScreenName, "SimulatorGame");
-  EXPECT_TRUE(a->mGameManager->isPlaying());
+  EXPECT_TRUE(gameRuntime().mGameManager->isPlaying());
 }
 
 TEST_F(BackKeyTest, InAGameTheKeyLeavesForTheExitButtonsTarget) {
@@ -135,7 +137,8 @@ TEST_F(BackKeyTest, InAGameTheKeyLeavesForTheExitButtonsTarget) {
     SCOPED_TRACE(std::string(c.platform) + (c.fromShowcase ? " showcase" : " my games") +
                  (c.waitForScreen ? "" : " waiting") + (c.dropReturnTo ? " no returnTo" : ""));
     onShowcase(c.platform);
-    inGame(c.fromShowcase ? static_cast<ScreenModule&>(*a->mScreenGames) : *a->mScreenSimulator,
+    inGame(c.fromShowcase ? static_cast<ScreenModule&>(a->mAppManager->screen<ScreenGames>())
+                          : a->mAppManager->screen<ScreenSimulator>(),
            c.waitForScreen);
     if (c.dropReturnTo) a->g.mExitButton->fields().erase("returnTo");
     DisplayObjectPtr button = a->g.mExitButton;
@@ -144,8 +147,8 @@ TEST_F(BackKeyTest, InAGameTheKeyLeavesForTheExitButtonsTarget) {
     EXPECT_TRUE(backKey());
     EXPECT_EQ(a->g.mCurrentScreenName, c.target);
     EXPECT_EQ(gamesScreen->ins + simulatorScreen->ins, gamesIns + simulatorIns + 1);
-    EXPECT_FALSE(a->mGameManager->isPlaying());
-    EXPECT_FALSE(a->mGameManager->startingGameTimer);
+    EXPECT_FALSE(gameRuntime().mGameManager->isPlaying());
+    EXPECT_FALSE(gameRuntime().mGameManager->startingGameTimer);
     EXPECT_EQ(a->g.mExitButton, nullptr);
     if (button) {
       EXPECT_TRUE(button->isRemoved());
@@ -166,7 +169,7 @@ TEST_F(BackKeyTest, InAGameTheKeyLeavesForTheExitButtonsTarget) {
 TEST_F(BackKeyTest, TheTenthExitPromptsOverTheBrowserWithTheCountSavedFirst) {
   onShowcase();
   for (int i = 1; i <= 10; ++i) {
-    inGame(*a->mScreenGames);
+    inGame(a->mAppManager->screen<ScreenGames>());
     backKey();
     if (i < 10) {
       EXPECT_EQ(a->alerts->open(), nullptr) << i;
@@ -185,9 +188,9 @@ TEST_F(BackKeyTest, ClosesWhatIsOpenInOrderOneThingPerKey) {
     environment = "simulator";
     onShowcase(platform);
     openUserMenu();
-    ScreenUser& user = *a->mScreenUser;
-    ScreenSimulator& mine = *a->mScreenSimulator;
-    ScreenGames& showcase = *a->mScreenGames;
+    ScreenUser& user = a->mAppManager->screen<ScreenUser>();
+    ScreenSimulator& mine = a->mAppManager->screen<ScreenSimulator>();
+    ScreenGames& showcase = a->mAppManager->screen<ScreenGames>();
     webPopUpBar(user.topNavigationBar, user.topNavigationBarCloseButton);
     webPopUpBar(mine.topNavigationBar, mine.topNavigationBarCloseButton);
     openPopUpMenu(showcase);
@@ -237,12 +240,12 @@ TEST_F(BackKeyTest, ClosesWhatIsOpenInOrderOneThingPerKey) {
 
 TEST_F(BackKeyTest, ASecondKeyDuringASheetSlideClosesNothingTwice) {
   onShowcase("iPhone OS");
-  openPopUpMenu(*a->mScreenGames);
+  openPopUpMenu(a->mAppManager->screen<ScreenGames>());
   EXPECT_TRUE(backKey());
   run(50);
   EXPECT_TRUE(backKey());
   run(200);
-  EXPECT_EQ(a->mScreenGames->nativeBackground, nullptr);
+  EXPECT_EQ(a->mAppManager->screen<ScreenGames>().nativeBackground, nullptr);
   EXPECT_FALSE(backKey());
 }
 

@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/Assembly.h"
+#include "app/HeadlessDriver.h"
 #include "shell/App.h"
-#include "shell/HeadlessDriver.h"
 #include "support/TestApp.h"
 
 namespace vs {
@@ -21,6 +22,7 @@ class HeadlessDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     a = std::make_unique<App>(test::testOptions(dir.path()));
+    assemble(*a);
     a->boot();
   }
   // The script's status and the lines it printed.

@@ -7,8 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Assembly.h"
+#include "app/HeadlessDriver.h"
 #include "shell/App.h"
-#include "shell/HeadlessDriver.h"
 #include "shell/ServiceSteps.h"
 #include "shell/helperFunctions.h"
 #include "support/LoopbackHttp.h"
@@ -33,7 +34,9 @@ class ServicesTest : public ::testing::Test {
     AppOptions o = test::testOptions(dir.path(), platform);
     std::string err;
     EXPECT_TRUE(o.settings.loadText(settingsJson, "test settings", err)) << err;
-    return std::make_unique<App>(std::move(o));
+    auto made = std::make_unique<App>(std::move(o));
+    assemble(*made);
+    return made;
   }
   // Steps the loop until the condition holds (network replies take real time).
   template <typename Pred>
@@ -62,6 +65,7 @@ TEST_F(ServicesTest, AdParametersArriveFromTheGameStoreByPlatform) {
     ASSERT_TRUE(o.settings.loadText(R"({"gameStoreUrl": ")" + server.url("") + R"("})", "t", err))
         << err;
     App a(std::move(o));
+    assemble(a);
     a.boot();
     ASSERT_TRUE(stepUntil(a, [&] { return a.log.contains("has downloaded"); })) << c.platform;
     auto ads = a.mAdNetworks->stateJson();
@@ -100,6 +104,7 @@ TEST_F(ServicesTest, NoConnectionDownloadsNoAdParameters) {
       << err;
   o.profile.connection = Connection::None;
   App a(std::move(o));
+  assemble(a);
   a.boot();
   EXPECT_FALSE(a.log.contains("Network error - cannot download adNetworkParameters.xml"));
   ASSERT_TRUE(stepUntil(a, [&] {
@@ -206,6 +211,7 @@ TEST_F(ServicesTest, GameNetworkInitByPlatform) {
   {
     TempDir other;
     App a(test::testOptions(other.path(), "Android"));
+    assemble(a);
     a.boot();
     stepUntil(
         a, [&] { return a.mGameNetwork->calls().size() >= 2; }, 10);
@@ -217,6 +223,7 @@ TEST_F(ServicesTest, GameNetworkInitByPlatform) {
   }
   TempDir third;
   App ios(test::testOptions(third.path(), "iPhone OS"));
+  assemble(ios);
   ios.boot();
   ios.loop->step();
   ios.loop->step();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Assembly.h"
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
 #include "screens/ScreenHowTo.h"
@@ -40,7 +41,9 @@ class Recording : public Base {
 class ShellTest : public ::testing::Test {
  protected:
   std::unique_ptr<App> makeApp(const std::string& platform = "Android") {
-    return std::make_unique<App>(testOptions(dir.path(), platform));
+    auto made = std::make_unique<App>(testOptions(dir.path(), platform));
+    assemble(*made);
+    return made;
   }
   TempDir dir;
 };
@@ -106,11 +109,14 @@ TEST_F(ShellTest, ChangeScreenSetsNameThenOutThenIn) {
   auto a = makeApp();
   a->boot();
   std::vector<std::string> calls;
-  a->mScreenSimulator = std::make_unique<Recording<ScreenSimulator>>(calls);
-  a->mScreenGames = std::make_unique<Recording<ScreenGames>>(calls);
-  a->mAppManager->changeScreen(*a->mScreenHowTo, *a->mScreenGames);
-  a->mAppManager->changeScreen(*a->mScreenGames, *a->mScreenSimulator);
-  a->mAppManager->changeScreen(*a->mScreenSimulator, *a->mScreenSimulator);
+  a->mAppManager->putScreen(std::make_unique<Recording<ScreenSimulator>>(calls));
+  a->mAppManager->putScreen(std::make_unique<Recording<ScreenGames>>(calls));
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenHowTo>(),
+                               a->mAppManager->screen<ScreenGames>());
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenGames>(),
+                               a->mAppManager->screen<ScreenSimulator>());
+  a->mAppManager->changeScreen(a->mAppManager->screen<ScreenSimulator>(),
+                               a->mAppManager->screen<ScreenSimulator>());
   EXPECT_EQ(calls, (std::vector<std::string>{"Games.in(Games)", "Games.out(Simulator)",
                                              "Simulator.in(Simulator)", "Simulator.out(Simulator)",
                                              "Simulator.in(Simulator)"}));
@@ -121,24 +127,24 @@ TEST_F(ShellTest, RefreshScreenRebuildsBrowserThenOpenMenu) {
   auto a = makeApp();
   a->boot();
   std::vector<std::string> calls;
-  a->mScreenGames = std::make_unique<Recording<ScreenGames>>(calls);
-  a->mScreenUser = std::make_unique<Recording<ScreenUser>>(calls);
+  a->mAppManager->putScreen(std::make_unique<Recording<ScreenGames>>(calls));
+  a->mAppManager->putScreen(std::make_unique<Recording<ScreenUser>>(calls));
 
   // Onboarding current, no menu: nothing.
   a->mAppManager->refreshScreen();
   EXPECT_TRUE(calls.empty());
 
   a->g.mCurrentScreenName = "Games";
-  a->mScreenGames->screenIn();
-  a->mScreenUser->screenIn();
+  a->mAppManager->screen<ScreenGames>().screenIn();
+  a->mAppManager->screen<ScreenUser>().screenIn();
   calls.clear();
   a->mAppManager->refreshScreen();
   EXPECT_EQ(calls, (std::vector<std::string>{"Games.out(Games)", "Games.in(Games)",
                                              "User.out(Games)", "User.in(Games)"}));
   // The menu ends above the rebuilt showcase, and never became the current screen.
   EXPECT_EQ(a->g.mCurrentScreenName, "Games");
-  EXPECT_TRUE(a->mScreenUser->background);
-  a->mScreenUser->screenOut();
+  EXPECT_TRUE(a->mAppManager->screen<ScreenUser>().background);
+  a->mAppManager->screen<ScreenUser>().screenOut();
   EXPECT_EQ(a->g.mCurrentScreenName, "Games");
 }
 
@@ -154,7 +160,7 @@ TEST_F(ShellTest, LayersStackBottomToTop) {
 
   // A touch on a spot covered by the user menu and by an object in the alert layer reaches
   // the alert layer's object first.
-  a->mScreenUser->screenIn();
+  a->mAppManager->screen<ScreenUser>().screenIn();
   showLoading();
   auto top = a->stage->newRect(100, 100, a->g.mAlertHolder);
   top->setPosition(320, 500);
@@ -275,6 +281,7 @@ class NetworkTest : public ShellTest {
         << err;
     o.profile.connection = c;
     auto a = std::make_unique<App>(std::move(o));
+    assemble(*a);
     a->boot();
     return a;
   }
@@ -310,7 +317,7 @@ TEST_F(NetworkTest, DisableWifiOnlyClearsSavesAndRefreshes) {
   a->g.mWifiOnly = true;
   saveInfoToDisk();
   std::vector<std::string> calls;
-  a->mScreenGames = std::make_unique<Recording<ScreenGames>>(calls);
+  a->mAppManager->putScreen(std::make_unique<Recording<ScreenGames>>(calls));
   a->g.mCurrentScreenName = "Games";
 
   ASSERT_FALSE(testNetworkConnection());

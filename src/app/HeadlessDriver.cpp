@@ -1,4 +1,4 @@
-#include "shell/HeadlessDriver.h"
+#include "app/HeadlessDriver.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GameSteps.h"
 #include "browsers/ScreenSimulator.h"
 #include "browsers/ShowcaseState.h"
 #include "platform/render/HeadlessRenderer.h"
 #include "screens/ScreenState.h"
 #include "shell/App.h"
-#include "shell/GameSteps.h"
 #include "shell/Overlays.h"
 #include "shell/ServiceSteps.h"
 #include "shell/TapText.h"
@@ -68,7 +68,8 @@ nlohmann::ordered_json appState(App& a) {
                      {"state", WebPopup::stateName(a.webPopup->state())}};
   else
     s["webPopup"] = nullptr;
-  if (a.mScreenSimulator) s["myGames"] = a.mScreenSimulator->stateJson();
+  if (const auto* mine = a.mAppManager->findScreen<ScreenSimulator>())
+    s["myGames"] = mine->stateJson();
   addServiceState(s);
   s["game"] = gameState(a);
   s["showcase"] = showcaseState(a);

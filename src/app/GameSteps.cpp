@@ -1,17 +1,13 @@
-#include "shell/GameSteps.h"
+#include "app/GameSteps.h"
 
 #include <filesystem>
 
-#include "browsers/ScreenGames.h"
-#include "browsers/ScreenSimulator.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"
 #include "runtime/GameManager.h"
 #include "runtime/ModelAccess.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "runtime/ZoProject.h"
-#include "screens/ScreenHowTo.h"
-#include "screens/ScreenUser.h"
 #include "shell/App.h"
 
 namespace vs {
@@ -19,15 +15,6 @@ namespace vs {
 namespace {
 
 namespace fs = std::filesystem;
-
-ScreenModule* currentModule(App& a) {
-  for (ScreenModule* m : {static_cast<ScreenModule*>(a.mScreenGames.get()),
-                          static_cast<ScreenModule*>(a.mScreenSimulator.get()),
-                          static_cast<ScreenModule*>(a.mScreenHowTo.get()),
-                          static_cast<ScreenModule*>(a.mScreenSimulatorGame.get())})
-    if (m && m->name == a.g.mCurrentScreenName) return m;
-  return nullptr;
-}
 
 // Copies the folder's regular files (not what links point to) and registers each.
 bool copyGame(App& a, const fs::path& from, BaseDir base, const std::string& folder) {
@@ -59,7 +46,7 @@ bool launch(App& a, std::istream& args) {
     a.log.print("launch: no game folder with a files.xml at '" + dir + "'");
     return false;
   }
-  ScreenModule* current = currentModule(a);
+  ScreenModule* current = a.mAppManager->findScreen(a.g.mCurrentScreenName);
   if (!current) return false;
   ScreenParams params;
   if (mode == "showcase") {
@@ -70,7 +57,7 @@ bool launch(App& a, std::istream& args) {
     if (!copyGame(a, from, BaseDir::Documents, name)) return false;
     params = {name + "/", "ScreenSimulator"};
   }
-  a.mAppManager->changeScreen(*current, *a.mScreenSimulatorGame, params);
+  a.mAppManager->changeScreen(*current, ScreenSimulatorGame::kName, params);
   a.loop->step();
   return true;
 }
@@ -78,8 +65,10 @@ bool launch(App& a, std::istream& args) {
 }  // namespace
 
 nlohmann::ordered_json gameState(App& a) {
-  GameManager* gm = a.mGameManager.get();
+  const ScreenSimulatorGame* gameScreen = a.mAppManager->findScreen<ScreenSimulatorGame>();
+  const GameManager* gm = gameScreen ? gameScreen->game.mGameManager.get() : nullptr;
   if (!gm || !gm->isPlaying()) return nullptr;
+  const GameRuntime& game = gameScreen->game;
   nlohmann::ordered_json s;
   const ZoScreen* screen = gm->currentScreen();
   const GameScreens* screens = gm->screens();
@@ -88,13 +77,13 @@ nlohmann::ordered_json gameState(App& a) {
   else
     s["screen"] = nullptr;
   nlohmann::ordered_json vars = nlohmann::ordered_json::object();
-  for (const auto& entry : a.g.mProject.get_variableList())
+  for (const auto& entry : game.mProject.get_variableList())
     if (const ZoVariable* v = recordOf(entry.second)) vars[entry.first] = v->text();
   s["variables"] = vars;
   nlohmann::ordered_json playing = nlohmann::ordered_json::array();
   for (const ChannelState& c : a.audio->channels()) {
     if (!c.playing) continue;
-    for (const auto& sound : a.gameSounds.all())
+    for (const auto& sound : game.gameSounds.all())
       if (sound.second.sound().channel == c.channel && sound.second.sound().sound == c.sound)
         playing.push_back(sound.first);
   }

@@ -1,0 +1,73 @@
+#include "app/Assembly.h"
+
+#include "browsers/ScreenGames.h"
+#include "browsers/ScreenSimulator.h"
+#include "runtime/ScreenSimulatorGame.h"
+#include "screens/ScreenHowTo.h"
+#include "screens/ScreenUser.h"
+#include "shell/App.h"
+
+namespace vs {
+
+namespace {
+
+template <typename Screen>
+void registerScreen(App& a) {
+  a.mAppManager->registerScreen(std::string(Screen::kName),
+                                [] { return std::make_unique<Screen>(); });
+}
+
+// The back key's cases after the turn-the-device overlay, in their order (shell/BackKey.h).
+void registerBackKeyHandlers(App& a) {
+  BackKeyHandlers& back = a.backKeyHandlers;
+  AppManager& screens = *a.mAppManager;
+  back.add([&a] {
+    if (a.g.mCurrentScreenName != ScreenSimulatorGame::kName) return false;
+    gameRuntime().mGameManager->leaveGame();  // the exit button's sequence
+    return true;
+  });
+  back.add([&screens] {
+    ScreenUser& user = screens.screen<ScreenUser>();
+    if (!user.topNavigationBarCloseButton) return false;
+    user.clearWebPopUpElements();
+    return true;
+  });
+  back.add([&screens] {
+    ScreenSimulator& mine = screens.screen<ScreenSimulator>();
+    if (!mine.topNavigationBarCloseButton) return false;
+    mine.clearWebPopUpElements();
+    return true;
+  });
+  back.add([&screens] {
+    ScreenGames& showcase = screens.screen<ScreenGames>();
+    if (!showcase.nativeBackground) return false;
+    showcase.closePopUpMenu();
+    return true;
+  });
+  back.add([&screens] {
+    ScreenSimulator& mine = screens.screen<ScreenSimulator>();
+    if (!mine.nativeBackground) return false;
+    mine.closePopUpMenu();
+    return true;
+  });
+  back.add([&screens] {
+    ScreenUser& user = screens.screen<ScreenUser>();
+    if (!user.background) return false;
+    user.closeMenu();
+    return true;
+  });
+}
+
+}  // namespace
+
+void assemble(App& a) {
+  // In the order that refreshScreen asks them: the browsers before the user menu above them.
+  registerScreen<ScreenHowTo>(a);
+  registerScreen<ScreenSimulator>(a);
+  registerScreen<ScreenSimulatorGame>(a);
+  registerScreen<ScreenGames>(a);
+  registerScreen<ScreenUser>(a);
+  registerBackKeyHandlers(a);
+}
+
+}  // namespace vs

@@ -1,0 +1,35 @@
+#include "runtime/GameRuntime.h"
+
+#include "runtime/GameData.h"
+#include "runtime/ScreenSimulatorGame.h"
+#include "shell/App.h"
+
+namespace vs {
+
+GameRuntime& gameRuntime() { return app().mAppManager->screen<ScreenSimulatorGame>().game; }
+
+SoundServices soundServices() {
+  App& a = app();
+  return SoundServices{a.audio.get(), &a.log, &a.g.mSoundChannels, &a.g.mCurrentlyPlayingMusic,
+                       downloadedFilePath};
+}
+
+SheetServices sheetServices() {
+  App& a = app();
+  return SheetServices{&a.log, &a.spriteSheets, &a.spriteSets, downloadedFilePath,
+                       [&a](const std::string& path, int w, int h, int n) {
+                         return a.stage->newImageSheet(path, w, h, n);
+                       }};
+}
+
+void loadDataFromDisk(ZoVariable& variable, const std::optional<std::string>& projectName) {
+  App& a = app();
+  loadDataFromDisk(*a.store, a.log, variable, projectName);
+}
+
+void saveDataToDisk(ZoVariable& variable, const std::optional<std::string>& projectName) {
+  App& a = app();
+  saveDataToDisk(*a.store, a.log, variable, projectName);
+}
+
+}  // namespace vs
