@@ -13,10 +13,10 @@
 
 #include "MedianReporter.h"
 #include "platform/core/Log.h"
+#include "platform/core/ValueText.h"
 #include "platform/display/Shapes.h"
 #include "runtime/ModelAccess.h"
 #include "runtime/RuleEngine.h"
-#include "runtime/ValueText.h"
 #include "runtime/ZoProject.h"
 #include "runtime/ZoProjectParser.h"
 

@@ -1,25 +1,14 @@
 #!/usr/bin/env python3
 """Checks the include map of src/ by folder and fails when a dependency points the wrong way.
 
-Folders are nodes: platform/<facility> (core, display, render, ...), services, runtime, shell,
-screens, browsers, and main (src/main.cpp). Layers, bottom first:
+Every file belongs to the layer of its folder, and to nothing else: there is no exception for
+a file. A file includes files of its own folder, of the other folders of its layer and of the
+layers below it; never of a layer above. Folders of one layer (the platform's facilities) may
+include each other, but no two folders may depend on each other, directly or through others.
+A file under src/ in no folder of a layer is a fault too.
 
-  0  platform/core
-  1  the other platform facilities (in any order among themselves, but without a cycle)
-  2  services, runtime
-  3  shell
-  4  screens, browsers, and the game screen (a screen module that lives in runtime/)
-  5  main
-
-Rules:
-  - a file under src/platform/ includes nothing of the app (nor main);
-  - an include never points to a higher layer, with one exception: a .cpp file of shell/ may
-    include a layer-4 header, because the App owns the screen modules and builds them; no
-    shell header may (they forward-declare the modules and know them through ScreenModule.h);
-  - no two nodes depend on each other, directly or through others (checked on every include
-    but the shell's composition includes above).
-
-Usage: scripts/check-includes.py [--map]   (--map also prints every include between nodes)
+Usage: scripts/check-includes.py [--map]   (--map also prints the layers and the number of
+includes between every two folders)
 """
 import os
 import re
@@ -27,47 +16,45 @@ import sys
 from collections import defaultdict
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
-APP = ("services", "runtime", "shell", "screens", "browsers")
 
-# Screen modules kept in runtime/, where the app's layout puts the game screen; they sit on the
-# screens' layer, above the shell, while the rest of runtime/ (the model) sits below it.
-GAME_SCREEN = "runtime (game screen)"
-GAME_SCREEN_FILES = {
-    "runtime/ScreenSimulatorGame.h",
-    "runtime/ScreenSimulatorGame.cpp",
-    "runtime/GameManager.h",
-    "runtime/GameManager.cpp",
-}
+# The layers, bottom first, each with its folders under src/ ("*" stands for any one folder,
+# "." for src/ itself, which holds only main.cpp). A folder's sub-folders belong to it
+# (platform/input/sdl is platform/input).
+LAYERS = [
+    ("platform core", ["platform/core"]),
+    ("platform", ["platform/*"]),
+    ("services", ["services"]),
+    ("shell", ["shell"]),
+    ("screens", ["screens"]),
+    ("runtime", ["runtime"]),
+    ("browsers", ["browsers"]),
+    # The program's composition: builds the app from its parts, the headless driver, main.
+    ("composition", ["app", "."]),
+]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 
-def node_of(rel):
-    """The node of a file path relative to src/, or None when it is not ours."""
-    if rel in GAME_SCREEN_FILES:
-        return GAME_SCREEN
-    parts = rel.split("/")
-    if len(parts) == 1:
-        return "main" if rel == "main.cpp" else None
-    if parts[0] == "platform":
-        return "platform/" + parts[1] if len(parts) > 2 else None
-    return parts[0] if parts[0] in APP else None
-
-
-def layer_of(node):
-    if node == "platform/core":
-        return 0
-    if node.startswith("platform/"):
-        return 1
-    return {
-        "services": 2,
-        "runtime": 2,
-        "shell": 3,
-        "screens": 4,
-        "browsers": 4,
-        GAME_SCREEN: 4,
-        "main": 5,
-    }[node]
+def folder_of(rel):
+    """The folder of a file of src/ that the layers name, with its layer's index, or None."""
+    segments = rel.split("/")[:-1]
+    best = None
+    for index, (_, patterns) in enumerate(LAYERS):
+        for pattern in patterns:
+            if pattern == ".":
+                if not segments:
+                    return "main", index
+                continue
+            want = pattern.split("/")
+            if len(segments) < len(want):
+                continue
+            if all(w in ("*", s) for w, s in zip(want, segments)):
+                exact = "*" not in want
+                # An exact folder is preferred to a "*" of the same depth (platform/core).
+                rank = (len(want), exact)
+                if best is None or rank > best[0]:
+                    best = (rank, "/".join(segments[: len(want)]), index)
+    return (best[1], best[2]) if best else None
 
 
 def source_files():
@@ -150,25 +137,27 @@ def shortest_cycle(graph, component):
 def main():
     show_map = "--map" in sys.argv[1:]
     problems = []
-    # (from node, to node) -> ["file:line includes target", ...]
+    # (from folder, to folder) -> ["file:line includes target", ...]
     edges = defaultdict(list)
-    composition = defaultdict(list)
-    for rel in source_files():
-        src = node_of(rel)
-        if src is None:
+    files = list(source_files())
+    where_of = {rel: folder_of(rel) for rel in files}
+    for rel in files:
+        if where_of[rel] is None:
+            problems.append(f"src/{rel} lies in no folder of a layer")
+    for rel in files:
+        if where_of[rel] is None:
             continue
+        src, src_layer = where_of[rel]
         for number, target in includes(rel):
-            dst = node_of(target)
-            if dst is None or dst == src:
+            if where_of.get(target) is None:
+                continue
+            dst, dst_layer = where_of[target]
+            if dst == src:
                 continue
             where = f"src/{rel}:{number} includes {target}"
-            if src.startswith("platform/") and not dst.startswith("platform/"):
-                problems.append(f"platform code includes app code: {where}")
-            if layer_of(dst) > layer_of(src):
-                if src == "shell" and rel.endswith(".cpp") and layer_of(dst) == 4:
-                    composition[(src, dst)].append(where)
-                    continue
-                problems.append(f"{src} (layer {layer_of(src)}) includes a higher layer: {where}")
+            if dst_layer > src_layer:
+                problems.append(f"{src} ({LAYERS[src_layer][0]}) includes the higher layer "
+                                f"{LAYERS[dst_layer][0]}: {where}")
             edges[(src, dst)].append(where)
 
     graph = defaultdict(set)
@@ -184,17 +173,18 @@ def main():
                             (f" (and {more} more)" if more else ""))
 
     if show_map:
+        print("layers, bottom first:")
+        for name, patterns in LAYERS:
+            print(f"  {name}: " + ", ".join(p if p != "." else "main.cpp" for p in patterns))
         print("include map (from -> to: includes):")
         for (a, b), where in sorted(edges.items()):
             print(f"  {a} -> {b}: {len(where)}")
-        for (a, b), where in sorted(composition.items()):
-            print(f"  {a} -> {b}: {len(where)} (the shell's .cpp files building the modules)")
     for p in problems:
         print(p, file=sys.stderr)
     if problems:
         print(f"check-includes: {len(problems)} problem line(s)", file=sys.stderr)
         return 1
-    print("check-includes: no cycle, every include points down")
+    print("check-includes: no cycle, every include points down or within its layer")
     return 0
 
 

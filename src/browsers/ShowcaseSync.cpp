@@ -4,7 +4,7 @@
 #include "browsers/BrowserUi.h"
 #include "browsers/ScreenGames.h"
 #include "browsers/ShowcaseManifest.h"
-#include "runtime/ValueText.h"
+#include "platform/core/ValueText.h"
 #include "shell/App.h"
 #include "shell/Overlays.h"
 #include "shell/helperFunctions.h"

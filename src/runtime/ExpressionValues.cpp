@@ -4,7 +4,7 @@
 #include <numbers>
 #include <string>
 
-#include "runtime/ValueText.h"
+#include "platform/core/ValueText.h"
 
 namespace vs {
 

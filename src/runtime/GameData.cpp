@@ -1,9 +1,9 @@
 #include "runtime/GameData.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ValueText.h"
 #include "platform/files/Files.h"
 #include "platform/store/BoxStore.h"
-#include "runtime/ValueText.h"
 #include "runtime/ZoVariable.h"
 
 namespace vs {

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
+#include "platform/core/ValueText.h"
 #include "runtime/GameRuntime.h"
 #include "runtime/ModelAccess.h"
 #include "runtime/RuleEngine.h"
-#include "runtime/ValueText.h"
 #include "runtime/ZoProject.h"
 #include "shell/App.h"
 #include "shell/Overlays.h"

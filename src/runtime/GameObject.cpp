@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/ValueText.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Outline.h"
 #include "runtime/GameSheets.h"
 #include "runtime/ModelAccess.h"
-#include "runtime/ValueText.h"
 #include "runtime/ZoProject.h"
 
 namespace vs {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/ValueText.h"
 #include "runtime/ModelAccess.h"
-#include "runtime/ValueText.h"
 #include "runtime/ZoProject.h"
 
 namespace vs {

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "platform/core/Log.h"
-#include "runtime/ValueText.h"
+#include "platform/core/ValueText.h"
 
 namespace vs {
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/core/ValueText.h"
 #include "platform/dialogs/Popups.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"
@@ -15,7 +16,6 @@
 #include "platform/sdk/GameNetwork.h"
 #include "runtime/GameData.h"
 #include "runtime/GameSounds.h"
-#include "runtime/ValueText.h"
 #include "runtime/ZoProject.h"
 
 namespace vs {

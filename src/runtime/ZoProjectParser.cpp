@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/ValueText.h"
 #include "platform/xml/XmlDocument.h"
-#include "runtime/ValueText.h"
 #include "runtime/ZoProject.h"
 
 namespace vs {

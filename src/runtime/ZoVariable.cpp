@@ -1,6 +1,6 @@
 #include "runtime/ZoVariable.h"
 
-#include "runtime/ValueText.h"
+#include "platform/core/ValueText.h"
 
 namespace vs {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "runtime/ValueText.h"
+#include "platform/core/ValueText.h"
 #include "shell/App.h"
 #include "shell/SoundChannelPool.h"
 

@@ -1,6 +1,6 @@
 #include "shell/Overlays.h"
 
-#include "runtime/ValueText.h"
+#include "platform/core/ValueText.h"
 #include "shell/App.h"
 #include "shell/helperFunctions.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/ValueText.h"
+#include "platform/core/ValueText.h"
 #include "shell/App.h"
 #include "shell/helperFunctions.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "RuleGame.h"
-#include "runtime/ValueText.h"
+#include "platform/core/ValueText.h"
 
 namespace vs {
 namespace {

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/core/ValueText.h"
 #include "runtime/ExpressionValues.h"
-#include "runtime/ValueText.h"
 
 namespace vs {
 namespace {

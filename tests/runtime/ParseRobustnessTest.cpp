@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "ProjectTestHelpers.h"
+#include "platform/core/ValueText.h"
 #include "platform/xml/XmlDocument.h"
-#include "runtime/ValueText.h"
 
 namespace vs {
 namespace {

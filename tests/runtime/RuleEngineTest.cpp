@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "RuleGame.h"
+#include "platform/core/ValueText.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"
 #include "runtime/GameData.h"
-#include "runtime/ValueText.h"
 
 namespace vs {
 namespace {

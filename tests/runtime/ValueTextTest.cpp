@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/ValueText.h"
+#include "platform/core/ValueText.h"
 #include "runtime/ZoVariable.h"
 
 namespace vs {

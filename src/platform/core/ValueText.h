@@ -1,8 +1,9 @@
 #pragma once
-// The two conversions between numbers and texts that the whole runtime shares: the text form
-// of a value (what a variable holds, what "+" joins, what a text object shows) and the reading
-// of a text as a number (number attributes of the project file, Number variables, arithmetic
-// on texts). Both are locale-independent and exact.
+// The two conversions between numbers and texts that the whole app shares: the text form of a
+// value (what a variable holds, what "+" joins, what a text object shows, a number on the
+// console) and the reading of a text as a number (number attributes of the project file,
+// Number variables, arithmetic on texts, numbers kept in a box as texts). Both are
+// locale-independent and exact.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "runtime/ValueText.h"
+#include "platform/core/ValueText.h"
 
 #include <charconv>
 #include <cmath>
