@@ -8,6 +8,7 @@
 #include "runtime/GameRuntime.h"
 #include "runtime/ModelAccess.h"
 #include "runtime/RuleEngine.h"
+#include "runtime/ScreenSimulatorGame.h"
 #include "runtime/ZoProject.h"
 #include "shell/App.h"
 #include "shell/Overlays.h"
@@ -330,7 +331,7 @@ void GameManager::leaveGame() {
   stop();
   playing_ = false;
   // 9 to 12.
-  a.mAppManager->changeScreen(a.mAppManager->screen("SimulatorGame"), *target);
+  a.mAppManager->changeScreen(a.mAppManager->screen(ScreenSimulatorGame::kName), *target);
   a.g.mExitButton.reset();
   if (a.isAndroid())
     a.mAdNetworks->showBanner();
@@ -349,7 +350,7 @@ void GameManager::abandonLaunch(ScreenModule& target) {
   hideLoading();
   a.stage->setStatusBar(a.isAndroid() ? StatusBar::Hidden : StatusBar::Dark);
   a.stage->setBackgroundColor(rgb(1, 1, 1));
-  a.mAppManager->changeScreen(a.mAppManager->screen("SimulatorGame"), target);
+  a.mAppManager->changeScreen(a.mAppManager->screen(ScreenSimulatorGame::kName), target);
 }
 
 }  // namespace vs

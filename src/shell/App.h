@@ -1,8 +1,8 @@
 #pragma once
 // The running app: the device it runs on (loop, display, input, files, boxes, dialogs,
 // settings), the shell's modules and global state, and the screen switch with the screens
-// and back-key handlers that the layers above register (app/Assembly.h puts them together).
-// main makes one; tests make a fresh one each time. Code reaches the running app through app().
+// and the back-key handlers that the layers above register. main makes one; tests make a
+// fresh one each time. Code reaches the running app through app().
 #include <memory>
 #include <string>
 
