@@ -17,10 +17,11 @@ void registerScreen(App& a) {
                                 [] { return std::make_unique<Screen>(); });
 }
 
-// The back key's cases after the turn-the-device overlay, in their order (shell/BackKey.h).
+// The back key's cases, in their order (shell/BackKey.h).
 void registerBackKeyHandlers(App& a) {
   BackKeyHandlers& back = a.backKeyHandlers;
   AppManager& screens = *a.mAppManager;
+  back.add([&a] { return a.g.mOrientationRect != nullptr; });
   back.add([&a] {
     if (a.g.mCurrentScreenName != ScreenSimulatorGame::kName) return false;
     gameRuntime().mGameManager->leaveGame();  // the exit button's sequence

@@ -20,9 +20,7 @@ bool isBackKeyRelease(const KeyEvent& event) {
 
 bool onBackKey(KeyEvent& event) {
   if (!isBackKeyRelease(event)) return false;
-  App& a = app();
-  if (a.g.mOrientationRect) return true;
-  return a.backKeyHandlers.handle();
+  return app().backKeyHandlers.handle();
 }
 
 bool onUnhandledBackKey(KeyEvent& event) {

@@ -1,15 +1,15 @@
 #pragma once
 // The hardware back key: one listener that closes what is open, leaves a running game, or
-// leaves the key to the platform. It acts on the key's release. While the turn-the-device
-// overlay shows, it does nothing more; otherwise it asks the handlers that the layers above
-// registered, in the order of registration, and the first that handles the key consumes it.
-// The app registers them in this order:
-//   1. the game screen is current: leave the game (the exit button's sequence);
-//   2. the user menu's web pop-up is open: close it;
-//   3. My Games' web pop-up is open: close it;
-//   4. the showcase's pop-up menu is open: close it;
-//   5. My Games' pop-up menu is open: close it;
-//   6. the user menu is open: close it.
+// leaves the key to the platform. It acts on the key's release and asks the handlers that the
+// app registered, in the order of registration; the first that handles the key consumes it.
+// The app registers one for each case, in this order:
+//   1. the turn-the-device overlay shows: nothing more;
+//   2. the game screen is current: leave the game (the exit button's sequence);
+//   3. the user menu's web pop-up is open: close it;
+//   4. My Games' web pop-up is open: close it;
+//   5. the showcase's pop-up menu is open: close it;
+//   6. My Games' pop-up menu is open: close it;
+//   7. the user menu is open: close it.
 // Only "back" counts, and "b" as well in the platform's development simulator.
 #include <functional>
 #include <vector>
