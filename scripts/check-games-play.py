@@ -5,10 +5,12 @@ Runs `./scripts/run.sh --headless --script FILE` (the sample store on a free por
 stand-in over examples/cloud/, a fresh data folder) with a script written here: past the
 onboarding to the showcase, then the Game of the Day and each trending game, then My Games
 (connected through the stand-in) and each of its games. Every game is started from the app's
-own list, turned once when it asks for the other orientation, and must change what it shows
-both on its own and after a tap in the middle of the screen, within 4 s each (two screenshots
-that differ). The lists the app shows must be the lists played, so no game is left out. Last,
-the user menu's Contact must mail a sample address and its privacy page must load.
+own list and turned once when its project is a landscape one; then no turn-the-device overlay
+may be left, and the game must change what it shows both on its own and after a tap in the
+middle of the screen, within 4 s each (two screenshots that differ). Leaving it (the back key)
+must lead back to the list, turned back when the game was turned. The lists the app shows must
+be the lists played, so no game is left out. Last, the user menu's Contact must mail a sample
+address and its privacy page must load in the web pop-up.
 
     scripts/check-games-play.py        (exit status 0 when every check holds)
 """
@@ -25,6 +27,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STORE = os.path.join(ROOT, "examples", "store")
 CLOUD = os.path.join(ROOT, "examples", "cloud")
 PLAY_MS = 4000
+# From the tap that starts a game to its first look: the files come over loopback (some 200 ms
+# of the virtual clock) and the game screen waits its second before the first screen; the
+# rest is room for a slow machine, where each frame's network poll finds less done.
+START_MS = 5000
 PORTRAIT = (640, 1136)  # the content of the default device
 
 
@@ -79,7 +85,7 @@ class Script:
 
     def play(self, name, start, is_landscape, browser):
         """Starts a game by `start`, plays it on its own and after a tap, and leaves it."""
-        self.step(*start, "wait 3000")
+        self.step(*start, f"wait {START_MS}")
         if is_landscape:
             self.step("rotate", "wait 1000")
         self.state(f"{name} started", lambda s: (
