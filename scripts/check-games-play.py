@@ -10,7 +10,8 @@ may be left, and the game must change what it shows both on its own and after a 
 middle of the screen, within 4 s each (two screenshots that differ). Leaving it (the back key)
 must lead back to the list, turned back when the game was turned. The lists the app shows must
 be the lists played, so no game is left out. Last, the user menu's Contact must mail a sample
-address and its privacy page must load in the web pop-up.
+address and its privacy page must load in the web pop-up, and a My Games publish request must
+mail one too.
 
     scripts/check-games-play.py        (exit status 0 when every check holds)
 """
@@ -137,6 +138,13 @@ def main():
         s["myGames"]["games"] == [name for name, _ in cloud]))
     for name, is_landscape in cloud:
         script.play(name, [f"tap-text {name}"], is_landscape, "Simulator")
+
+    # The first game's menu (its row's "more" button): a publish request by mail.
+    script.step("tap 592 270", "wait 800", "tap-text Request Publish", "wait 800")
+    script.state("a publish request mails the sample address", lambda s: any(
+        e.get("name") == "mail" and e["lists"]["to"] == ["publish@example.com"]
+        for e in s["platformLog"]))
+    script.step("tap-text Cancel", "wait 500")
 
     script.step("tap 576 50", "wait 1000", "tap-text Contact", "wait 500")
     script.state("Contact mails the sample address", lambda s: any(

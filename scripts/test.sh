@@ -33,8 +33,11 @@ for b in build/bench_*; do
   "$b" --benchmark_min_time=0.05 >/dev/null || { echo "benchmark $b failed"; exit 1; }
 done
 
-echo "== the run command's games"
+echo "== the run command's games and the README's pictures"
 ./scripts/check-games-play.py
+pictures="$(mktemp -d)"
+./scripts/render-pictures.sh "$pictures"
+rm -rf "$pictures"
 
 if [ -x scripts/fuzz.sh ]; then
   echo "== fuzz"
