@@ -20,9 +20,7 @@ tap 320 953
 wait 2500
 screenshot $out/showcase.png
 tap-text Pop
-wait 3000
-tap 270 900
-wait 2500
+wait 5500
 screenshot $out/game.png
 key back
 wait 1000
