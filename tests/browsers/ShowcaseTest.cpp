@@ -815,15 +815,15 @@ TEST_F(ShowcaseTest, TheSampleStoreFillsTheShowcaseAndItsGamesStart) {
             0);
   makeApp();
   enter();
-  EXPECT_EQ(games().rowAt(1)->text("gameName"), "Pebble Drop");
+  EXPECT_EQ(games().rowAt(1)->text("gameName"), "Bounce");
   EXPECT_EQ(trendingNames(),
-            (std::vector<std::string>{"Star Hop", "Lantern", "Tiny Tide", "extraRowForBanner"}));
+            (std::vector<std::string>{"Catch", "Pop", "Glide", "extraRowForBanner"}));
   for (std::size_t i = 1; i <= 4; ++i) EXPECT_TRUE(games().rowButtons(i)) << i;
   press(games().rowButtons(2)->tapArea);
   ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
   EXPECT_EQ(a->mAppManager->screen<ScreenSimulatorGame>().lastParams.gamePath,
-            "TrendingGames/Star Hop/");
-  EXPECT_EQ(count(" is downloaded"), 2);
+            "TrendingGames/Catch/");
+  EXPECT_EQ(count(" is downloaded"), 4);  // its project file, two images and a sound
   // The sample game is a real project: the game screen keeps it and plays it.
   for (int i = 0; i < 30; ++i) a->loop->step();
   EXPECT_EQ(a->g.mCurrentScreenName, "SimulatorGame");
