@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using loopback::CloudStandIn;
+using loopback::LoopbackHttp;
 using loopback::readFile;
 using loopback::stepUntil;
 
@@ -33,12 +34,13 @@ struct MyGames : ::testing::Test {
   std::unique_ptr<App> a;
 
   int probePort = 0;  // the network test's port; the stand-in's when 0
+  std::string webUrl;  // the cloud's web host; the stand-in's when empty
 
   AppOptions options(const std::string& platform) {
     AppOptions o = test::testOptions(dir.path(), platform);
     nlohmann::json s = {{"cloudApiUrl", cloud.url("")},
                         {"cloudContentUrl", cloud.url("")},
-                        {"cloudWebUrl", cloud.url("")},
+                        {"cloudWebUrl", webUrl.empty() ? cloud.url("") : webUrl},
                         {"cloudCallbackUrl", cloud.url("/done/")},
                         {"productWebSite", cloud.url("")},
                         {"consumerKey", CloudStandIn::kConsumerKey},
@@ -384,6 +386,137 @@ TEST_F(MyGames, TheCloseBarIsMadeOnceAndClosesThePopup) {
   EXPECT_FALSE(screen().topNavigationBarCloseButton);
   EXPECT_EQ(a->stage->nativeLayer()->numChildren(), layerBefore);
   screen().clearWebPopUpElements();  // nothing open: nothing happens
+}
+
+// The user leaves the sign-in at each of its steps, or a step fails: nothing is stored,
+// nothing is still out that could sign the user in later, and connect starts afresh.
+TEST_F(MyGames, ALeftOrFailedSignInKeepsNoTokenAndConnectStartsAgain) {
+  ASSERT_TRUE(cloud.ok());
+  LoopbackHttp silent("http_faults.py");  // accepts and never answers under /stall
+  ASSERT_TRUE(silent.ok());
+  enum class Until { Nothing, PageLoading, PageShown, AccessTokenOut, LoginEnded };
+  enum class Leave { BackKey, Close, Nothing };
+  struct Case {
+    const char* what;
+    std::string platform;
+    nlohmann::json faults;
+    bool silentPage;
+    Until until;
+    Leave leave;
+  };
+  const nlohmann::json none = nlohmann::json::array();
+  const nlohmann::json allowStops = {
+      {{"match", "/1/oauth/allow"}, {"status", 200}, {"body", "Allowed"}}};
+  const Case cases[] = {
+      {"back before the request token came", "Android", none, false, Until::Nothing,
+       Leave::BackKey},
+      {"the page never answers", "Android", none, true, Until::PageLoading, Leave::BackKey},
+      {"the page is an error page", "Android",
+       {{{"match", "/1/oauth/authorize"}, {"status", 500}}}, false, Until::PageShown,
+       Leave::BackKey},
+      {"back on the page before allowing", "Android", allowStops, false, Until::PageShown,
+       Leave::BackKey},
+      {"back while the access token is asked for", "Android",
+       {{{"match", "/1/oauth/access_token"}, {"stall", true}}}, false, Until::AccessTokenOut,
+       Leave::BackKey},
+      {"the access token request fails", "Android",
+       {{{"match", "/1/oauth/access_token"}, {"status", 401}}}, false, Until::LoginEnded,
+       Leave::BackKey},
+      {"the request token request fails", "Android",
+       {{{"match", "/1/oauth/request_token"}, {"status", 500}}}, false, Until::LoginEnded,
+       Leave::Nothing},
+      {"Close while the access token is asked for", kIos,
+       {{{"match", "/1/oauth/access_token"}, {"stall", true}}}, false, Until::AccessTokenOut,
+       Leave::Close},
+      {"Close on the page that never answers", kIos, none, true, Until::PageLoading,
+       Leave::Close},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cloud.setFaults(c.faults);
+    webUrl = c.silentPage ? silent.url("/stall") : "";
+    boot(c.platform, false);
+    // The previous case ended signed in.
+    a->g.mAccessToken.clear();
+    a->g.mAccessTokenSecret.clear();
+    saveLoginToDisk();
+    enter();
+    a->log.clearCaptured();
+    const auto accessAsked = cloud.requestsTo("/1/oauth/access_token").size();
+    const auto accountAsked = cloud.requestsTo("/1/account/info").size();
+    auto pressConnect = [&] {
+      ASSERT_TRUE(screen().connectToDropboxButton);
+      Bounds b = screen().connectToDropboxButton->contentBounds();
+      a->input->touch("began", 1, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+      a->input->touch("ended", 1, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    };
+    pressConnect();
+    ASSERT_TRUE(a->mDropbox->loginPending());
+    switch (c.until) {
+      case Until::Nothing:
+        break;
+      case Until::PageLoading:
+        ASSERT_TRUE(stepUntil(
+            *a->loop, [&] { return a->webPopup->state() == WebPopup::State::Loading; }));
+        a->loop->runFor(500);
+        EXPECT_EQ(a->webPopup->state(), WebPopup::State::Loading);
+        break;
+      case Until::PageShown:
+        ASSERT_TRUE(
+            stepUntil(*a->loop, [&] { return a->webPopup->state() == WebPopup::State::Loaded; }));
+        break;
+      case Until::AccessTokenOut:
+        ASSERT_TRUE(stepUntil(*a->loop, [&] {
+          return cloud.requestsTo("/1/oauth/access_token").size() > accessAsked;
+        }));
+        EXPECT_TRUE(a->mDropbox->loginPending());
+        break;
+      case Until::LoginEnded:
+        ASSERT_TRUE(stepUntil(*a->loop, [&] { return !a->mDropbox->loginPending(); }));
+        a->loop->runFor(200);
+        break;
+    }
+    if (c.leave == Leave::BackKey) {
+      a->input->key("back", "down");
+      EXPECT_TRUE(a->input->key("back", "up"));
+    } else if (c.leave == Leave::Close) {
+      ASSERT_TRUE(screen().topNavigationBarCloseButton);
+      a->input->touch("began", 1, 64, 76);
+      a->input->touch("ended", 1, 64, 76);
+      EXPECT_FALSE(screen().topNavigationBar);
+    }
+    EXPECT_FALSE(a->webPopup->isOpen());
+    EXPECT_FALSE(a->mDropbox->loginPending());
+    EXPECT_EQ(logHolds("Cloud login cancelled"), c.leave != Leave::Nothing);
+    // Nothing that is still out, or comes later, signs the user in.
+    EXPECT_EQ(a->net->activeCount(), 0u);
+    a->loop->runFor(1000);
+    EXPECT_FALSE(a->mDropbox->authorizeListener(
+        {"urlRequest", cloud.url("/done/?oauth_token=") + CloudStandIn::kRequestToken, "other"}));
+    a->loop->runFor(200);
+    EXPECT_TRUE(a->g.mAccessToken.empty());
+    EXPECT_TRUE(a->g.mAccessTokenSecret.empty());
+    Box box = a->store->open(BoxKind::Protected, "loginBox");
+    EXPECT_EQ(box.retrieve("dropboxAccessToken"), Value(std::string()));
+    EXPECT_EQ(box.retrieve("dropboxAccessTokenSecret"), Value(std::string()));
+    EXPECT_TRUE(a->mGameNetwork->achievements().empty());
+    EXPECT_EQ(cloud.requestsTo("/1/account/info").size(), accountAsked);
+    EXPECT_FALSE(appState(*a)["myGames"]["signedIn"].get<bool>());
+    EXPECT_TRUE(screen().myGamesInfoText);
+
+    // The connect button answers again and the sign-in runs to its end.
+    const auto asked = cloud.requestsTo("/1/oauth/request_token").size();
+    cloud.clearFaults();
+    pressConnect();
+    if (!c.silentPage) {
+      ASSERT_TRUE(stepUntil(*a->loop, [&] { return !a->g.mAccessToken.empty(); }));
+      EXPECT_EQ(cloud.requestsTo("/1/oauth/request_token").size(), asked + 1);
+    } else {
+      ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->webPopup->isOpen(); }));
+    }
+    a.reset();
+  }
+  webUrl.clear();
 }
 
 TEST_F(MyGames, ClearGameDataRemovesOnlyThatGame) {
