@@ -560,6 +560,25 @@ TEST_F(MyGames, ClearGameDataRemovesOnlyThatGame) {
   screen().clearGameData("Never Played");
 }
 
+TEST_F(MyGames, TheListingsReportsAreInTheStatesPlatformLog) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  boot();
+  enter();
+  const nlohmann::json log = appState(*a)["platformLog"];
+  const nlohmann::json score = {
+      {"call", "gameNetwork.setHighScore"},
+      {"params",
+       {{"localPlayerScore",
+         {{"category", "com.kelvaro.vorstelsimulator.numberofgamesdeveloped"}, {"value", 5}}}}}};
+  EXPECT_NE(std::find(log.begin(), log.end(), score), log.end()) << log;
+  bool unlocked = false;
+  for (const auto& entry : log)
+    unlocked = unlocked || (entry["call"] == "gameNetwork.unlockAchievement" &&
+                            entry.dump().find("indiegamedeveloper") != std::string::npos);
+  EXPECT_TRUE(unlocked) << log;
+}
+
 TEST_F(MyGames, ReportsTheHighestAchievementReached) {
   ASSERT_TRUE(cloud.ok());
   boot();

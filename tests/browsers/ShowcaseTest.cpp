@@ -793,6 +793,39 @@ TEST_F(ShowcaseTest, ScriptsSeeTheShowcaseAndPressRowsAndItemsByTheirLabels) {
   EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TrendingGames/Rock/");
 }
 
+// A sheet of the stand-ins takes every touch: the script sees which one, with its buttons,
+// and the achievement that the store item sends.
+TEST_F(ShowcaseTest, StateShowsTheOpenSheetAndTheGameNetworkCalls) {
+  standardStore();
+  makeApp();
+  enter();
+  const double W = getCurrentScreenWidth();
+  const std::string more = std::to_string(W - 48) + " " + std::to_string(98 + 660 + 72);
+  auto states = runLines(*a, "tap " + more +
+                                 "\n"
+                                 "state\n"
+                                 "tap-text Get it on Google Play\n"
+                                 "state\n"
+                                 "tap-text Done\n"
+                                 "tap-text Send Feedback\n"
+                                 "state\n"
+                                 "tap-text Cancel\n"
+                                 "state\n");
+  ASSERT_EQ(states.size(), 4u);
+  EXPECT_EQ(states[0]["sheet"], nullptr);
+  EXPECT_EQ(states[1]["sheet"],
+            (nlohmann::json{{"kind", "appStore"}, {"buttons", {"Done"}}}));
+  const nlohmann::json unlock = {
+      {"call", "gameNetwork.unlockAchievement"},
+      {"params", {{"achievement", {{"identifier", "ach_store"}}}}}};
+  const auto& log = states[1]["platformLog"];
+  EXPECT_NE(std::find(log.begin(), log.end(), unlock), log.end()) << log;
+  EXPECT_EQ(states[2]["sheet"],
+            (nlohmann::json{{"kind", "mail"}, {"buttons", {"Cancel", "Send"}}}));
+  EXPECT_EQ(states[2]["showcase"]["menu"].size(), 5u) << "the menu stays under the sheet";
+  EXPECT_EQ(states[3]["sheet"], nullptr);
+}
+
 }  // namespace
 }  // namespace vs
 
