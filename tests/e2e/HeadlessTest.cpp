@@ -1,12 +1,16 @@
 // The program itself, driven by scripts as a user of the headless driver would.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/Program.h"
@@ -150,6 +154,54 @@ TEST(Headless, AScreenshotThatCannotBeWrittenFailsTheScript) {
   EXPECT_TRUE(r.states.empty());  // the script stops at the failed step
   EXPECT_NE(r.err.find("screenshot '" + shot + "': cannot write"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("script line 1 cannot run: screenshot"), std::string::npos) << r.err;
+}
+
+// A screenshot onto a FIFO streams the PNG to its reader; onto a character device it writes
+// into the device, or fails with the device's own reason; either stays what it was.
+TEST(Headless, AScreenshotOntoAFifoOrADeviceLeavesItAsItWas) {
+  ScratchDir dir;
+  const std::string fifo = dir / "shot.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int held = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // a reader from the start
+  ASSERT_GE(held, 0);
+  std::string streamed;
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY);  // waits for the program to open it
+    char buf[65536];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;)
+      streamed.append(buf, static_cast<std::size_t>(n));
+    if (fd >= 0) ::close(fd);
+  });
+  ProgramRun r = runHeadless(dir, "screenshot " + fifo + "\nstate\n");
+  // Should the program never have opened it, this lets the reader go.
+  if (int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); w >= 0) ::close(w);
+  reader.join();
+  ::close(held);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.states.size(), 1u);
+  EXPECT_EQ(streamed.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  struct stat st;
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  const std::string null = test::testCharDevice(dir, "null");
+  const std::string full = test::testCharDevice(dir, "full");
+  if (null.empty() || full.empty()) GTEST_SKIP() << "no character device to write to";
+  struct stat nullBefore, fullBefore;
+  ASSERT_EQ(::lstat(null.c_str(), &nullBefore), 0);
+  ASSERT_EQ(::lstat(full.c_str(), &fullBefore), 0);
+  r = runHeadless(dir, "screenshot " + null + "\nstate\nscreenshot " + full + "\nstate\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.states.size(), 1u);  // the full device stops the script
+  EXPECT_NE(r.err.find("screenshot '" + full + "': cannot write the file: No space left"),
+            std::string::npos)
+      << r.err;
+  for (const auto& [node, before] : {std::pair{null, nullBefore}, std::pair{full, fullBefore}}) {
+    ASSERT_EQ(::lstat(node.c_str(), &st), 0) << node;
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << node;
+    EXPECT_EQ(st.st_rdev, before.st_rdev) << node;
+    EXPECT_EQ(st.st_ino, before.st_ino) << node;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "platform/files/Files.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -74,6 +77,51 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+const char* kindOf(mode_t m) {
+  if (S_ISDIR(m)) return "a folder";
+  if (S_ISLNK(m)) return "a symbolic link";
+  if (S_ISFIFO(m)) return "a FIFO";
+  if (S_ISCHR(m)) return "a character device";
+  if (S_ISBLK(m)) return "a block device";
+  if (S_ISSOCK(m)) return "a socket";
+  return "something else";
+}
+
+// Writes into a FIFO or character device as it is: nothing is created, truncated or renamed.
+// A FIFO without a reader fails at once rather than waiting for one.
+template <typename Fail>
+bool writeInPlace(const std::string& path, std::string_view bytes, Fail& fail) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return fail(errno == ENXIO ? std::string("no program reads from the FIFO")
+                               : std::string(std::strerror(errno)));
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+  std::string reason = ok ? "" : "it is no longer a FIFO or a character device";
+  if (ok) {
+    // Once a reader is there, the writes wait for it as a pipe's writer does. A reader that
+    // goes away makes the write fail (EPIPE) instead of ending the process with SIGPIPE.
+    sigset_t pipe, saved;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe, &saved);
+    const int flags = ::fcntl(fd, F_GETFL);
+    ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, bytes);
+    if (!ok) reason = std::strerror(errno);
+    if (!wasPending) {
+      const timespec now{0, 0};
+      while (sigtimedwait(&pipe, nullptr, &now) > 0) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  }
+  ::close(fd);
+  return ok || fail(reason);
+}
+
 // Empties the directory open on dirfd (and closes it). Entries are read first and removed
 // after, since removing while reading may skip entries on some file systems.
 bool removeContents(int dirfd) {
@@ -113,20 +161,40 @@ bool isPlainSegment(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-bool atomicWrite(const std::string& path, std::string_view bytes, unsigned mode) {
-  if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return false;
+bool atomicWrite(const std::string& path, std::string_view bytes, unsigned mode,
+                 OtherTarget other, std::string* why) {
+  auto fail = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos)
+    return fail("not a file name");
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool inPlace =
+        other == OtherTarget::WriteInPlace && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+    if (!inPlace) return fail(std::string("it is ") + kindOf(st.st_mode) + ", not a regular file");
+    return writeInPlace(path, bytes, fail);
+  }
   std::size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   // A short hidden name: the target's own name may already be near the length limit.
   std::string tmp = dir + (dir.back() == '/' ? "" : "/") + ".write-XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return fail(std::strerror(errno));
   bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
   if (!ok) {
     ::unlink(tmp.c_str());
-    return false;
+    return fail(std::strerror(err));
   }
   // Make the rename itself durable; a failure here leaves a complete file either way.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
