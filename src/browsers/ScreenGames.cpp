@@ -16,7 +16,6 @@ namespace vs {
 namespace {
 
 constexpr double kCardHeight = 660, kRowHeight = 144;
-const Color kScreenBack = rgb(245 / 255.0, 246 / 255.0, 245 / 255.0);
 const Color kHeaderGrey = rgb(74 / 255.0, 74 / 255.0, 74 / 255.0);
 const Color kRowText = rgb(51 / 255.0, 51 / 255.0, 51 / 255.0);
 const Color kBarBack = rgb(185 / 255.0, 211 / 255.0, 244 / 255.0);
@@ -376,7 +375,7 @@ void ScreenGames::drawTrendingRow(TableRow& row) {
   RowButtons buttons;
   auto tapArea = a.stage->newRect(W - 192, kRowHeight, g);
   tapArea->setPosition(W / 2 - 96, 72);
-  tapArea->setFillColor(kScreenBack);
+  tapArea->setFillColor(kBrowserBackground);
   tapArea->addTapListener([this, index](TapEvent&) { return onRowButtonTap(index); });
   buttons.tapArea = tapArea;
   if (auto icon = a.stage->newImageRect(tempPath(iconRel), 120, 120, g)) icon->setPosition(84, 84);

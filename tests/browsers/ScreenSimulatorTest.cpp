@@ -1,10 +1,19 @@
+#include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
+#include "platform/core/sdl/SdlHandles.h"
+#include "platform/render/HeadlessRenderer.h"
 #include "runtime/GameManager.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
@@ -558,6 +567,89 @@ TEST_F(MyGames, ClearGameDataRemovesOnlyThatGame) {
   EXPECT_FALSE(a->store->open(BoxKind::App, "infoBox").keys().empty());
   // A game never played here: nothing to remove, nothing fails.
   screen().clearGameData("Never Played");
+}
+
+// A file that cannot be deleted (immutable as root, in a read-only folder otherwise): put
+// back as it was when the object goes, so the scratch folder can be removed.
+class Undeletable {
+ public:
+  explicit Undeletable(const std::string& file) : file_(file) {
+    if (::geteuid() == 0) {
+      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      int flags = 0;
+      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags |= FS_IMMUTABLE_FL;
+        made_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+      }
+      if (fd >= 0) ::close(fd);
+      errno_ = EPERM;
+    } else {
+      folder_ = fs::path(file).parent_path().string();
+      made_ = ::chmod(folder_.c_str(), 0555) == 0;
+      errno_ = EACCES;
+    }
+  }
+  ~Undeletable() {
+    if (!made_) return;
+    if (folder_.empty()) {
+      const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+      int flags = 0;
+      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      if (fd >= 0) ::close(fd);
+    } else {
+      ::chmod(folder_.c_str(), 0755);
+    }
+  }
+  bool made() const { return made_; }
+  // What the system says when it refuses.
+  std::string message() const { return std::strerror(errno_); }
+
+ private:
+  std::string file_, folder_;
+  bool made_ = false;
+  int errno_ = 0;
+};
+
+// Clear Game Data names the system's reason for a file that stays, and a row whose icon it
+// removed before the icon was first drawn still shows that icon.
+TEST_F(MyGames, ClearGameDataSaysWhyAFileStaysAndTheRowKeepsItsIcon) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  boot("Android");
+  // A red icon in the mirror, before the list is drawn.
+  SurfaceHandle red(SDL_CreateRGBSurfaceWithFormat(0, 120, 120, 32, SDL_PIXELFORMAT_RGBA32));
+  ASSERT_TRUE(red);
+  SDL_FillRect(red.get(), nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+  std::string error;
+  const std::string png = encodePng(red.get(), error);
+  ASSERT_FALSE(png.empty()) << error;
+  fs::create_directories(documents() + "/Space Run/saves");
+  test::writeBytes(documents() + "/Space Run/gameIcon.png", png);
+  test::writeBytes(documents() + "/Space Run/saves/slot.bin", "s");
+  enter();
+  const std::size_t row = rowOf("Space Run");
+  ASSERT_NE(row, 0u);
+  {
+    Undeletable locked(documents() + "/Space Run/saves/slot.bin");
+    if (!locked.made()) GTEST_SKIP() << "no way to make a file undeletable here";
+    screen().clearGameData("Space Run");
+    EXPECT_TRUE(logHolds("gameIcon.png removed"));
+    EXPECT_TRUE(logHolds("Error removing file: saves/slot.bin:" + locked.message()));
+    EXPECT_FALSE(logHolds("it could not be removed"));
+  }
+  EXPECT_FALSE(fs::exists(documents() + "/Space Run/gameIcon.png"));
+  // The first drawing: the row still shows the red icon it was made with.
+  HeadlessRenderer out(*a->stage);
+  ASSERT_TRUE(out.render());
+  const int top = static_cast<int>(screen().tableView->top()) + static_cast<int>(row - 1) * 144;
+  const SDL_Color c = out.pixel(28, top + 28);
+  EXPECT_EQ(std::vector<int>({c.r, c.g, c.b}), std::vector<int>({255, 0, 0}));
+  // The row area beside it has the browsers' background.
+  const SDL_Color area = out.pixel(300, top + 130);
+  EXPECT_EQ(std::vector<int>({area.r, area.g, area.b}), std::vector<int>({245, 246, 245}));
 }
 
 TEST_F(MyGames, TheListingsReportsAreInTheStatesPlatformLog) {

@@ -122,11 +122,19 @@ bool writeInPlace(const std::string& path, std::string_view bytes, Fail& fail) {
   return ok || fail(reason);
 }
 
-// Empties the directory open on dirfd (and closes it). Entries are read first and removed
-// after, since removing while reading may skip entries on some file systems.
-bool removeContents(int dirfd) {
+using Failures = std::vector<Files::RemovalFailure>;
+
+void noteFailure(Failures* failures, const std::string& path) {
+  if (failures) failures->push_back({path, std::strerror(errno)});
+}
+
+// Empties the directory open on dirfd (and closes it); at is its path inside the folder
+// being removed, for the failures. Entries are read first and removed after, since removing
+// while reading may skip entries on some file systems.
+bool removeContents(int dirfd, const std::string& at, Failures* failures) {
   DIR* dir = ::fdopendir(dirfd);
   if (!dir) {
+    noteFailure(failures, at);
     ::close(dirfd);
     return false;
   }
@@ -137,16 +145,23 @@ bool removeContents(int dirfd) {
   }
   bool ok = true;
   for (const std::string& n : names) {
+    const std::string path = at.empty() ? n : at + "/" + n;
     struct stat st;
     if (::fstatat(dirfd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      noteFailure(failures, path);
       ok = false;
       continue;
     }
     if (S_ISDIR(st.st_mode)) {
       int sub = ::openat(dirfd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub < 0 || !removeContents(sub)) ok = false;
-      if (::unlinkat(dirfd, n.c_str(), AT_REMOVEDIR) != 0) ok = false;
+      if (sub < 0) noteFailure(failures, path);
+      if (sub < 0 || !removeContents(sub, path, failures)) ok = false;
+      if (::unlinkat(dirfd, n.c_str(), AT_REMOVEDIR) != 0) {
+        noteFailure(failures, path);
+        ok = false;
+      }
     } else if (::unlinkat(dirfd, n.c_str(), 0) != 0) {
+      noteFailure(failures, path);
       ok = false;
     }
   }
@@ -282,18 +297,25 @@ bool Files::removeFile(std::string_view name, BaseDir base) const {
   return ::unlink(p->c_str()) == 0;
 }
 
-bool Files::removeTreeStrictChild(BaseDir base, std::string_view name) const {
+bool Files::removeTreeStrictChild(BaseDir base, std::string_view name,
+                                  std::vector<RemovalFailure>* failures) const {
   if (!isPlainSegment(name)) return false;
   const std::string child(name);
   int basefd = ::open(directory(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (basefd < 0) return false;
+  if (basefd < 0) {
+    noteFailure(failures, "");
+    return false;
+  }
   bool ok = false;
   struct stat st;
   if (::fstatat(basefd, child.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
     int fd = ::openat(basefd, child.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-      removeContents(fd);
+    if (fd < 0) {
+      noteFailure(failures, "");
+    } else {
+      removeContents(fd, "", failures);
       ok = ::unlinkat(basefd, child.c_str(), AT_REMOVEDIR) == 0;
+      if (!ok) noteFailure(failures, "");
     }
   }
   ::close(basefd);

@@ -59,10 +59,18 @@ class Files {
   bool makeDirectory(std::string_view name, BaseDir base) const;
   // Removes one file (not a directory); true when it was removed.
   bool removeFile(std::string_view name, BaseDir base) const;
+  // What could not be removed: its path inside the removed folder ("" for the folder
+  // itself, "a/b.png" for a file in it) and the system's reason.
+  struct RemovalFailure {
+    std::string path;
+    std::string message;
+  };
   // Deletes the folder `name` directly inside base with everything in it. name must be a
   // plain segment and a real directory: a symbolic link is refused, and links inside the
-  // tree are removed as links, never followed. True when the folder was removed.
-  bool removeTreeStrictChild(BaseDir base, std::string_view name) const;
+  // tree are removed as links, never followed. True when the folder was removed; what could
+  // not be removed goes on the others and is listed in failures when given.
+  bool removeTreeStrictChild(BaseDir base, std::string_view name,
+                             std::vector<RemovalFailure>* failures = nullptr) const;
 
  private:
   std::string resource_;
