@@ -147,7 +147,7 @@ void ScreenGames::startFetch(const std::vector<std::string>& segments,
   ++pendingFetches_;
   a.net->download(url, dest,
                   [this, entry, onEnded = std::move(onEnded), errorLine](const NetEvent& ev) {
-                    if (ev.phase != "ended" && !ev.isError) return;
+                    if (!ev.isError && logProgressPhase(ev)) return;
                     if (ev.isError)
                       app().log.print(errorLine);
                     else
@@ -221,7 +221,9 @@ void ScreenGames::onTrendingGamesFilesXml() {
         },
         kFilesXmlError);
   }
-  tableView->insertRow({kRowHeight, {1, 1, 1, 0}, {{"gameName", std::string(kSpacerName)}}});
+  // An empty list adds no rows at all.
+  if (i > 0)
+    tableView->insertRow({kRowHeight, {1, 1, 1, 0}, {{"gameName", std::string(kSpacerName)}}});
 }
 
 void ScreenGames::onTrendingGamesIcon() {

@@ -465,7 +465,9 @@ TEST_F(ShowcaseFaultsTest, BadRepliesNeverCountAndNeverLeaveAFileUnderItsName) {
   }
 }
 
-TEST_F(ShowcaseFaultsTest, SizesDecideWhatIsFetchedAndALengthThatDiffersFails) {
+// Whatever the server sends is stored and counted; a size that the file does not have only
+// makes the next start fetch it again.
+TEST_F(ShowcaseFaultsTest, SizesDecideWhatIsFetchedAndAStaleSizeStillLaunches) {
   faults.put("five.bin", "12345");
   putOneEntryGame("Zero", faults.url("/five.bin"), "05");  // digits, never equal as text
   putOneEntryGame("NoSize", faults.url("/five.bin"), "");  // fetched at every start
@@ -483,13 +485,78 @@ TEST_F(ShowcaseFaultsTest, SizesDecideWhatIsFetchedAndALengthThatDiffersFails) {
       ASSERT_TRUE(settle());
     }
   }
-  a->log.clearCaptured();
-  press(games().rowButtons(4)->tapArea);
-  ASSERT_TRUE(loopback::stepUntil(
-      *a->loop, [&] { return a->log.contains("Network error - cannot download individual.xml"); }));
-  EXPECT_TRUE(a->log.contains("has 5 bytes, not the 6 its file list gives"));
-  EXPECT_FALSE(loopback::fileExists(tmp("TrendingGames/Short/five.bin")));
-  EXPECT_FALSE(launched());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    a->log.clearCaptured();
+    press(games().rowButtons(4)->tapArea);
+    ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
+    EXPECT_EQ(count(round == 0 ? " is not exist, downloading" : " is exist but changed, downloading"),
+              1);
+    EXPECT_TRUE(a->log.contains("has 5 bytes, not the 6 its file list gives"));
+    EXPECT_FALSE(a->log.contains("Network error - cannot download individual.xml"));
+    EXPECT_EQ(test::readBytes(tmp("TrendingGames/Short/five.bin")), "12345");
+    backToShowcase();
+    ASSERT_TRUE(settle());
+  }
+}
+
+// Every entry of a file list has a file of its own: two entries of one name, or one named
+// like the manifest, are refused like the other bad entries, and nothing is fetched.
+TEST_F(ShowcaseFaultsTest, AFileListWithTwoEntriesOfOneNameOrTheManifestsNameIsRefused) {
+  faults.put("a/art.png", "first");
+  faults.put("b/art.png", "second!");
+  faults.put("files.xml", "<replaced/>");
+  auto entry = [&](const std::string& path, const std::string& size) {
+    return "<FileEntry path=\"" + faults.url(path) + "\" size=\"" + size + "\"/>";
+  };
+  const struct {
+    const char* name;
+    std::string entries;
+    const char* line;
+  } cases[] = {
+      {"Twice", entry("/a/art.png", "5") + entry("/b/art.png", "7"),
+       "another entry of the list has its file name"},
+      {"Manifest", entry("/a/art.png", "5") + entry("/files.xml", "11"),
+       "its file name is the manifest's"},
+  };
+  std::vector<std::string> names;
+  for (const auto& c : cases) {
+    server.put(std::string(kStore) + "TrendingGames/" + c.name + "/files.xml",
+               "<m>" + info(c.name) + "<FileList projectFileName=\"art.png\">" + c.entries +
+                   "</FileList></m>");
+    server.put(std::string(kStore) + "TrendingGames/" + c.name + "/icon96x96.png", iconBytes());
+    names.push_back(c.name);
+  }
+  putTrendingList(names);
+  makeApp();
+  enter();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string manifest = tmp(std::string("TrendingGames/") + cases[i].name + "/files.xml");
+    const std::string before = test::readBytes(manifest);
+    press(games().rowButtons(i + 2)->tapArea);
+    EXPECT_TRUE(a->log.contains(cases[i].line));
+    EXPECT_FALSE(games().isSyncing());
+    EXPECT_FALSE(games().tableViewIsLocked);
+    EXPECT_EQ(a->net->activeCount(), 0u);
+    a->loop->runFor(300);
+    EXPECT_FALSE(launched());
+    EXPECT_EQ(test::readBytes(manifest), before);
+    EXPECT_FALSE(
+        loopback::fileExists(tmp(std::string("TrendingGames/") + cases[i].name + "/art.png")));
+  }
+}
+
+// The manifest and icon downloads log their phases as the game files do; an empty trending
+// list adds no rows, not even the spacer.
+TEST_F(ShowcaseTest, ManifestDownloadsLogTheirPhasesAndAnEmptyTrendingListAddsNoRows) {
+  putToday("Sky Hop", {{"project.xml", "<project/>"}});
+  server.put(std::string(kStore) + "TrendingGames/files.xml", "<TrendingList/>");
+  makeApp();
+  enter();
+  EXPECT_GE(count("Progress Phase: download has began "), 3);
+  EXPECT_FALSE(games().rowAt(2));
+  EXPECT_TRUE(games().rowAt(1));
 }
 
 TEST_F(ShowcaseFaultsTest, StoreFailuresAreLoggedAndTheOverlayIsReleased) {
