@@ -10,6 +10,7 @@
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
+#include "platform/render/HeadlessRenderer.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
@@ -545,6 +546,41 @@ TEST_F(ShowcaseFaultsTest, AFileListWithTwoEntriesOfOneNameOrTheManifestsNameIsR
     EXPECT_FALSE(
         loopback::fileExists(tmp(std::string("TrendingGames/") + cases[i].name + "/art.png")));
   }
+}
+
+// The card's backdrop reaches under both titles; its shades fade into the screen's ground
+// there, so no pixel under a title is darker than the title's own grey.
+TEST_F(ShowcaseTest, TheCardsTitlesStandOnTheLightGround) {
+  standardStore();
+  makeApp();
+  enter();
+  const TableRow* card = games().rowAt(1);
+  ASSERT_TRUE(card);
+  HeadlessRenderer out(*a->stage);
+  ASSERT_TRUE(out.render());
+  for (const std::string title : {"Game of the Day", "Trending Games"}) {
+    SCOPED_TRACE(title);
+    TextPtr text;
+    for (const auto& child : card->view->children())
+      if (auto t = std::dynamic_pointer_cast<Text>(child); t && t->text() == title) text = t;
+    ASSERT_TRUE(text);
+    const Bounds b = text->contentBounds();
+    int darkest = 255, lightGround = 0, pixels = 0;
+    for (int y = static_cast<int>(b.yMin); y < static_cast<int>(b.yMax); ++y)
+      for (int x = static_cast<int>(b.xMin); x < static_cast<int>(b.xMax); ++x) {
+        const SDL_Color c = out.pixel(x, y);
+        darkest = std::min({darkest, int{c.r}, int{c.g}, int{c.b}});
+        lightGround += c.r >= 240 && c.g >= 240 && c.b >= 240;
+        ++pixels;
+      }
+    EXPECT_GE(darkest, 70) << "a pixel under the title is darker than its text";
+    EXPECT_LT(darkest, 140) << "the title itself is drawn";
+    EXPECT_GT(lightGround, pixels / 2);
+  }
+  // The card's middle still shows its darkened backdrop.
+  const SDL_Color middle = out.pixel(static_cast<int>(getCurrentScreenWidth() / 2) - 250,
+                                     static_cast<int>(games().tableView->top()) + 338);
+  EXPECT_LT(middle.r + middle.g + middle.b, 3 * 100);
 }
 
 // The manifest and icon downloads log their phases as the game files do; an empty trending
