@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/CloudStandIn.h"
+#include "support/LoopbackHttp.h"
 #include "support/Program.h"
 #include "support/TestApp.h"
 
@@ -154,6 +156,86 @@ TEST(Headless, AScreenshotThatCannotBeWrittenFailsTheScript) {
   EXPECT_TRUE(r.states.empty());  // the script stops at the failed step
   EXPECT_NE(r.err.find("screenshot '" + shot + "': cannot write"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("script line 1 cannot run: screenshot"), std::string::npos) << r.err;
+}
+
+// On Android a web pop-up has no close bar: the back key is the way out of each of them,
+// against a host that accepts and never answers.
+TEST(Headless, OnAndroidTheBackKeyLeavesTheSignInAndThePrivacyPage) {
+  loopback::CloudStandIn cloud;
+  loopback::LoopbackHttp silent("http_faults.py");  // never answers under /stall
+  ASSERT_TRUE(cloud.ok());
+  ASSERT_TRUE(silent.ok());
+  ScratchDir dir;
+  const nlohmann::json settings = {
+      {"cloudApiUrl", cloud.url("")},
+      {"cloudContentUrl", cloud.url("")},
+      {"cloudWebUrl", silent.url("/stall")},
+      {"cloudCallbackUrl", cloud.url("/done/")},
+      {"consumerKey", loopback::CloudStandIn::kConsumerKey},
+      {"consumerSecret", loopback::CloudStandIn::kConsumerSecret},
+      {"privacyPolicyUrl", silent.url("/stall/privacy")},
+      {"gameStoreUrl", cloud.url("/store")},
+      {"reachabilityHost", "127.0.0.1"},
+      {"reachabilityPort", cloud.port()}};
+  std::ofstream(dir / "settings.json") << settings.dump();
+  const std::string connect = "tap 320 325\n";  // My Games' connect button
+  ProgramRun r = runHeadless(dir,
+                             "tap 320 953\n"  // the onboarding's Skip: the showcase
+                             "wait 3000\n"
+                             "tap 192 49\n"  // the My Games tab
+                             "wait 500\n"
+                             "state\n" +
+                                 connect +
+                                 "wait 3000\n"
+                                 "state\n"
+                                 "key back\n"
+                                 "state\n" +
+                                 connect +
+                                 "wait 3000\n"
+                                 "state\n"
+                                 "key back\n"
+                                 "tap 576 49\n"  // the User tab
+                                 "wait 200\n"
+                                 "tap-text Privacy Policy\n"
+                                 "wait 1000\n"
+                                 "state\n"
+                                 "key back\n"
+                                 "state\n"
+                                 "key back\n"
+                                 "wait 200\n"
+                                 "state\n"
+                                 "tap 64 49\n"  // the Game Store tab
+                                 "wait 200\n"
+                                 "state\n",
+                             {"--settings", dir / "settings.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.states.size(), 8u) << r.err;
+  const std::string silentHost = silent.url("");  // "http://127.0.0.1:<port>"
+  const auto& s = r.states;
+  EXPECT_EQ(s[0]["screen"], "Simulator");
+  EXPECT_EQ(s[0]["myGames"]["signedIn"], false);
+  for (int i : {1, 3}) {
+    SCOPED_TRACE(i);
+    ASSERT_FALSE(s[i]["webPopup"].is_null()) << "connect opens the sign-in page";
+    EXPECT_EQ(s[i]["webPopup"]["host"], silentHost);
+    EXPECT_EQ(s[i]["webPopup"]["state"], "loading");
+  }
+  EXPECT_EQ(s[2]["webPopup"], nullptr);
+  EXPECT_EQ(s[2]["screen"], "Simulator");
+  EXPECT_EQ(s[2]["myGames"]["signedIn"], false);
+  // The privacy page over the open menu; back closes the page, then the menu.
+  ASSERT_FALSE(s[4]["webPopup"].is_null());
+  EXPECT_EQ(s[4]["webPopup"]["host"], silentHost);
+  EXPECT_EQ(s[4]["webPopup"]["state"], "loading");
+  EXPECT_FALSE(s[4]["userMenu"].is_null());
+  EXPECT_EQ(s[5]["webPopup"], nullptr);
+  EXPECT_FALSE(s[5]["userMenu"].is_null());
+  EXPECT_EQ(s[6]["userMenu"], nullptr);
+  EXPECT_EQ(s[6]["screen"], "Simulator");
+  EXPECT_EQ(s[7]["screen"], "Games");  // the tabs answer
+  EXPECT_EQ(s[7]["myGames"]["signedIn"], false);
+  EXPECT_NE(r.err.find("Cloud login cancelled"), std::string::npos) << r.err;
+  EXPECT_TRUE(cloud.requestsTo("/1/oauth/access_token").empty());
 }
 
 // A screenshot onto a FIFO streams the PNG to its reader; onto a character device it writes
