@@ -189,8 +189,8 @@ void dropboxModule::postRequestToken() {
   RequestParams p;
   p.headers = {{"Content-Type", "text/plain"}, {"Authorization", authHeader("", "", false)}};
   std::weak_ptr<bool> alive = alive_;
-  requestTokenRequest_ = s_.net.request("POST", c_.apiUrl + "/1/oauth/request_token",
-                                        std::move(p), [this, alive](const NetEvent& ev) {
+  requestTokenRequest_ = s_.net.request("POST", c_.apiUrl + "/1/oauth/request_token", std::move(p),
+                                        [this, alive](const NetEvent& ev) {
                                           if (auto a = alive.lock(); a && *a) {
                                             requestTokenRequest_ = 0;
                                             requestToken_ret(ev);
@@ -259,8 +259,8 @@ void dropboxModule::postAccessToken() {
   p.headers = {{"Content-Type", "text/plain"},
                {"Authorization", authHeader(requestToken_, requestTokenSecret_, true)}};
   std::weak_ptr<bool> alive = alive_;
-  accessTokenRequest_ = s_.net.request("POST", c_.apiUrl + "/1/oauth/access_token",
-                                       std::move(p), [this, alive](const NetEvent& ev) {
+  accessTokenRequest_ = s_.net.request("POST", c_.apiUrl + "/1/oauth/access_token", std::move(p),
+                                       [this, alive](const NetEvent& ev) {
                                          if (auto a = alive.lock(); a && *a) {
                                            accessTokenRequest_ = 0;
                                            getAccess_ret(ev);

@@ -36,10 +36,9 @@ void closePopUpMenu(Browser& browser) {
 // The open web pop-up, with the bar of the screen that made it (the user menu's and My
 // Games' in the order the key tries them).
 void leaveWebPopUp(App& a) {
-  for (WebPopupCloseBar* owner :
-       {static_cast<WebPopupCloseBar*>(a.mScreenUser.get()),
-        static_cast<WebPopupCloseBar*>(a.mScreenSimulator.get()),
-        static_cast<WebPopupCloseBar*>(a.mScreenHowTo.get())}) {
+  for (WebPopupCloseBar* owner : {static_cast<WebPopupCloseBar*>(a.mScreenUser.get()),
+                                  static_cast<WebPopupCloseBar*>(a.mScreenSimulator.get()),
+                                  static_cast<WebPopupCloseBar*>(a.mScreenHowTo.get())}) {
     if (owner && owner->topNavigationBarCloseButton) {
       owner->leaveWebPopUp();
       return;

@@ -42,7 +42,7 @@ struct MyGames : ::testing::Test {
   test::ScratchDir dir;
   std::unique_ptr<App> a;
 
-  int probePort = 0;  // the network test's port; the stand-in's when 0
+  int probePort = 0;   // the network test's port; the stand-in's when 0
   std::string webUrl;  // the cloud's web host; the stand-in's when empty
 
   AppOptions options(const std::string& platform) {
@@ -413,32 +413,33 @@ TEST_F(MyGames, ALeftOrFailedSignInKeepsNoTokenAndConnectStartsAgain) {
     Until until;
     Leave leave;
   };
+  // Fault rules of the stand-in, one step each.
+  auto rule = [](const char* path, nlohmann::json reply) {
+    reply["match"] = path;
+    return nlohmann::json::array({reply});
+  };
   const nlohmann::json none = nlohmann::json::array();
-  const nlohmann::json allowStops = {
-      {{"match", "/1/oauth/allow"}, {"status", 200}, {"body", "Allowed"}}};
+  const nlohmann::json pageError = rule("/1/oauth/authorize", {{"status", 500}});
+  const nlohmann::json allowStops = rule("/1/oauth/allow", {{"status", 200}, {"body", "Allowed"}});
+  const nlohmann::json accessStalls = rule("/1/oauth/access_token", {{"stall", true}});
+  const nlohmann::json accessFails = rule("/1/oauth/access_token", {{"status", 401}});
+  const nlohmann::json requestFails = rule("/1/oauth/request_token", {{"status", 500}});
+  const std::string android = "Android";
   const Case cases[] = {
-      {"back before the request token came", "Android", none, false, Until::Nothing,
+      {"back before the request token came", android, none, false, Until::Nothing, Leave::BackKey},
+      {"the page never answers", android, none, true, Until::PageLoading, Leave::BackKey},
+      {"the page is an error page", android, pageError, false, Until::PageShown, Leave::BackKey},
+      {"back on the page before allowing", android, allowStops, false, Until::PageShown,
        Leave::BackKey},
-      {"the page never answers", "Android", none, true, Until::PageLoading, Leave::BackKey},
-      {"the page is an error page", "Android",
-       {{{"match", "/1/oauth/authorize"}, {"status", 500}}}, false, Until::PageShown,
+      {"back while the access token is asked for", android, accessStalls, false,
+       Until::AccessTokenOut, Leave::BackKey},
+      {"the access token request fails", android, accessFails, false, Until::LoginEnded,
        Leave::BackKey},
-      {"back on the page before allowing", "Android", allowStops, false, Until::PageShown,
-       Leave::BackKey},
-      {"back while the access token is asked for", "Android",
-       {{{"match", "/1/oauth/access_token"}, {"stall", true}}}, false, Until::AccessTokenOut,
-       Leave::BackKey},
-      {"the access token request fails", "Android",
-       {{{"match", "/1/oauth/access_token"}, {"status", 401}}}, false, Until::LoginEnded,
-       Leave::BackKey},
-      {"the request token request fails", "Android",
-       {{{"match", "/1/oauth/request_token"}, {"status", 500}}}, false, Until::LoginEnded,
+      {"the request token request fails", android, requestFails, false, Until::LoginEnded,
        Leave::Nothing},
-      {"Close while the access token is asked for", kIos,
-       {{{"match", "/1/oauth/access_token"}, {"stall", true}}}, false, Until::AccessTokenOut,
-       Leave::Close},
-      {"Close on the page that never answers", kIos, none, true, Until::PageLoading,
-       Leave::Close},
+      {"Close while the access token is asked for", kIos, accessStalls, false,
+       Until::AccessTokenOut, Leave::Close},
+      {"Close on the page that never answers", kIos, none, true, Until::PageLoading, Leave::Close},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -465,8 +466,8 @@ TEST_F(MyGames, ALeftOrFailedSignInKeepsNoTokenAndConnectStartsAgain) {
       case Until::Nothing:
         break;
       case Until::PageLoading:
-        ASSERT_TRUE(stepUntil(
-            *a->loop, [&] { return a->webPopup->state() == WebPopup::State::Loading; }));
+        ASSERT_TRUE(
+            stepUntil(*a->loop, [&] { return a->webPopup->state() == WebPopup::State::Loading; }));
         a->loop->runFor(500);
         EXPECT_EQ(a->webPopup->state(), WebPopup::State::Loading);
         break;

@@ -491,8 +491,8 @@ TEST_F(ShowcaseFaultsTest, SizesDecideWhatIsFetchedAndAStaleSizeStillLaunches) {
     a->log.clearCaptured();
     press(games().rowButtons(4)->tapArea);
     ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
-    EXPECT_EQ(count(round == 0 ? " is not exist, downloading" : " is exist but changed, downloading"),
-              1);
+    EXPECT_EQ(
+        count(round == 0 ? " is not exist, downloading" : " is exist but changed, downloading"), 1);
     EXPECT_TRUE(a->log.contains("has 5 bytes, not the 6 its file list gives"));
     EXPECT_FALSE(a->log.contains("Network error - cannot download individual.xml"));
     EXPECT_EQ(test::readBytes(tmp("TrendingGames/Short/five.bin")), "12345");
@@ -916,11 +916,9 @@ TEST_F(ShowcaseTest, StateShowsTheOpenSheetAndTheGameNetworkCalls) {
                                  "state\n");
   ASSERT_EQ(states.size(), 4u);
   EXPECT_EQ(states[0]["sheet"], nullptr);
-  EXPECT_EQ(states[1]["sheet"],
-            (nlohmann::json{{"kind", "appStore"}, {"buttons", {"Done"}}}));
-  const nlohmann::json unlock = {
-      {"call", "gameNetwork.unlockAchievement"},
-      {"params", {{"achievement", {{"identifier", "ach_store"}}}}}};
+  EXPECT_EQ(states[1]["sheet"], (nlohmann::json{{"kind", "appStore"}, {"buttons", {"Done"}}}));
+  const nlohmann::json unlock = {{"call", "gameNetwork.unlockAchievement"},
+                                 {"params", {{"achievement", {{"identifier", "ach_store"}}}}}};
   const auto& log = states[1]["platformLog"];
   EXPECT_NE(std::find(log.begin(), log.end(), unlock), log.end()) << log;
   EXPECT_EQ(states[2]["sheet"],

@@ -166,17 +166,16 @@ TEST(Headless, OnAndroidTheBackKeyLeavesTheSignInAndThePrivacyPage) {
   ASSERT_TRUE(cloud.ok());
   ASSERT_TRUE(silent.ok());
   ScratchDir dir;
-  const nlohmann::json settings = {
-      {"cloudApiUrl", cloud.url("")},
-      {"cloudContentUrl", cloud.url("")},
-      {"cloudWebUrl", silent.url("/stall")},
-      {"cloudCallbackUrl", cloud.url("/done/")},
-      {"consumerKey", loopback::CloudStandIn::kConsumerKey},
-      {"consumerSecret", loopback::CloudStandIn::kConsumerSecret},
-      {"privacyPolicyUrl", silent.url("/stall/privacy")},
-      {"gameStoreUrl", cloud.url("/store")},
-      {"reachabilityHost", "127.0.0.1"},
-      {"reachabilityPort", cloud.port()}};
+  const nlohmann::json settings = {{"cloudApiUrl", cloud.url("")},
+                                   {"cloudContentUrl", cloud.url("")},
+                                   {"cloudWebUrl", silent.url("/stall")},
+                                   {"cloudCallbackUrl", cloud.url("/done/")},
+                                   {"consumerKey", loopback::CloudStandIn::kConsumerKey},
+                                   {"consumerSecret", loopback::CloudStandIn::kConsumerSecret},
+                                   {"privacyPolicyUrl", silent.url("/stall/privacy")},
+                                   {"gameStoreUrl", cloud.url("/store")},
+                                   {"reachabilityHost", "127.0.0.1"},
+                                   {"reachabilityPort", cloud.port()}};
   std::ofstream(dir / "settings.json") << settings.dump();
   const std::string connect = "tap 320 325\n";  // My Games' connect button
   ProgramRun r = runHeadless(dir,

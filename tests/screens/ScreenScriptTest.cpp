@@ -77,10 +77,9 @@ TEST_F(ScreenScriptTest, TheMenusGameNetworkScreensJoinThePlatformLog) {
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0]["platformLog"], nlohmann::json::array());
   ASSERT_EQ(s[1]["platformLog"].size(), 1u);
-  EXPECT_EQ(s[1]["platformLog"][0],
-            (nlohmann::json{{"call", "gameNetwork.show"},
-                            {"screen", "leaderboards"},
-                            {"options", {{"timeScope", "Week"}}}}));
+  EXPECT_EQ(s[1]["platformLog"][0], (nlohmann::json{{"call", "gameNetwork.show"},
+                                                    {"screen", "leaderboards"},
+                                                    {"options", {{"timeScope", "Week"}}}}));
   a->mGameNetwork->closePanel();  // the panel covers the menu until closed
   s = script("tap 224 431\nstate\n");
   ASSERT_EQ(s.size(), 1u);

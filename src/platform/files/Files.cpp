@@ -1,9 +1,9 @@
 #include "platform/files/Files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,8 +176,8 @@ bool isPlainSegment(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-bool atomicWrite(const std::string& path, std::string_view bytes, unsigned mode,
-                 OtherTarget other, std::string* why) {
+bool atomicWrite(const std::string& path, std::string_view bytes, unsigned mode, OtherTarget other,
+                 std::string* why) {
   auto fail = [why](std::string reason) {
     if (why) *why = std::move(reason);
     return false;
