@@ -5,7 +5,9 @@
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
+#include "services/Dropbox.h"
 #include "shell/App.h"
+#include "shell/WebPopupCloseBar.h"
 
 namespace vs {
 
@@ -21,6 +23,29 @@ void registerScreen(App& a) {
 void registerBackKeyHandlers(App& a) {
   BackKeyHandlers& back = a.backKeyHandlers;
   AppManager& screens = *a.mAppManager;
+  // The web pop-up lies above everything and, on Android, has no close bar: the back key is
+  // its way out, so it goes first, with the bar of the screen that made it (the user menu's
+  // and My Games' in the order the key tries them).
+  back.add([&a, &screens] {
+    if (!a.webPopup || !a.webPopup->isOpen()) return false;
+    for (WebPopupCloseBar* owner :
+         {static_cast<WebPopupCloseBar*>(screens.findScreen<ScreenUser>()),
+          static_cast<WebPopupCloseBar*>(screens.findScreen<ScreenSimulator>()),
+          static_cast<WebPopupCloseBar*>(screens.findScreen<ScreenHowTo>())}) {
+      if (owner && owner->topNavigationBarCloseButton) {
+        owner->leaveWebPopUp();
+        return true;
+      }
+    }
+    leaveOpenWebPopUp();
+    return true;
+  });
+  // A cloud login on its way to its page ends the same way.
+  back.add([&a] {
+    if (!a.mDropbox || !a.mDropbox->loginPending()) return false;
+    a.mDropbox->cancelLogin();
+    return true;
+  });
   back.add([&a] { return a.g.mOrientationRect != nullptr; });
   back.add([&a] {
     if (a.g.mCurrentScreenName != ScreenSimulatorGame::kName) return false;

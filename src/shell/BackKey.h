@@ -3,6 +3,8 @@
 // leaves the key to the platform. It acts on the key's release and asks the handlers that the
 // app registered, in the order of registration; the first that handles the key consumes it.
 // The app registers one for each case, in this order:
+//   0. a web pop-up is open: close it (with its close bar; a cloud login whose page it is is
+//      cancelled), or a cloud login is on its way to its page: cancel it;
 //   1. the turn-the-device overlay shows: nothing more;
 //   2. the game screen is current: leave the game (the exit button's sequence);
 //   3. the user menu's web pop-up is open: close it;
