@@ -70,7 +70,9 @@ class EngineRules : public GameRules {
       GameScreens* gs = manager_.screens();
       return gs ? gs->gameObject(screen, element) : nullptr;
     };
-    s.changeScreen = [this](const ZoScreen& screen) { manager_.changeScreen(screen); };
+    s.changeScreen = [this](const ZoScreen& screen, std::string_view rule) {
+      manager_.changeScreen(screen, rule);
+    };
     engine_ = std::make_unique<RuleEngine>(std::move(s));
     engine_->load();
   }
@@ -231,12 +233,19 @@ void GameManager::reportPlays() {
     unlockAppAchievement("newplayer");
 }
 
-void GameManager::changeScreen(const ZoScreen& screen) {
+void GameManager::changeScreen(const ZoScreen& screen, std::string_view askedBy) {
   if (!screens_ || !playing_ || screens_->stopped()) {
     app().log.print("WARNING: no game is playing; the screen change is dropped");
     return;
   }
-  screens_->changeScreen(screen, logMemoryInUse);
+  if (leaving_) {
+    // The exit tears the screen down; a change now would load one into a left game.
+    app().log.print("WARNING: " + (askedBy.empty() ? std::string("a rule") : std::string(askedBy)) +
+                    " asks for screen '" + textOf(screen.get_screenName()) +
+                    "' while the game is being left; the change is not carried out");
+    return;
+  }
+  screens_->changeScreen(screen, logMemoryInUse, askedBy);
 }
 
 void GameManager::stop() {
@@ -309,6 +318,7 @@ void GameManager::leaveGame() {
     a.log.print("WARNING: no game is playing; nothing to leave");
     return;
   }
+  leaving_ = true;
   // 1 and 2.
   countExitAndPromptRate();
   // 3 and 4.
@@ -331,6 +341,7 @@ void GameManager::leaveGame() {
   if (a.g.mExitButton) a.g.mExitButton->removeSelf();
   stop();
   playing_ = false;
+  leaving_ = false;
   // 9 to 12.
   a.mAppManager->changeScreen(*a.mScreenSimulatorGame, *target);
   a.g.mExitButton.reset();

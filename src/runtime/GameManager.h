@@ -11,12 +11,14 @@
 // - Leaving during the orientation wait cancels the wait, tears down no screen (none of this
 //   game is loaded; `currentScreen` may still be an earlier game's) and returns to `returnTo`.
 // - Once left, nothing of the game runs: its listeners, rule timers and collision timers go
-//   with it; a pending "Change Screen" finds no game to change.
+//   with it; a pending "Change Screen" finds no game to change, and so does one that the
+//   exit's tear-down sets off (the left screen's "Game End" rules).
 // - `currentScreen` and `returnTo` stay after the game until the next launch replaces them.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Timers.h"
 #include "platform/input/Input.h"
@@ -67,7 +69,9 @@ class GameManager {
   void prepare();
   void start();
   void stop();
-  void changeScreen(const ZoScreen& screen);
+  // Not carried out once the exit sequence has begun, nor while a screen is being removed;
+  // the console line names `askedBy` (the rule that asked).
+  void changeScreen(const ZoScreen& screen, std::string_view askedBy = {});
   void onStartingGameTimer();
 
   // The exit sequence: the exit button's tap and the back key (Android) both run it.
@@ -102,6 +106,8 @@ class GameManager {
   std::unique_ptr<GameScreens> screens_;
   BuiltInState builtIns_;
   bool playing_ = false;
+  // From the start of the exit sequence until the game is left.
+  bool leaving_ = false;
   bool isExitButtonTap_ = false;
   // The touch that began on the exit button: only its release leaves the game.
   std::optional<TouchId> exitTouch_;

@@ -220,6 +220,13 @@ void GameScreens::measureWorld(Screen& screen) {
 void GameScreens::loadScreen(const LoadOptions& options) {
   Screen* screen = cur();
   if (stopped_ || !screen || !screen->record) return;
+  if (screen->loaded) {
+    // Loading it over itself would leave two of its frame listeners and a second set of
+    // objects behind.
+    note("WARNING: screen '" + textOf(screen->record->get_screenName()) +
+         "' is loaded already; it is not loaded again");
+    return;
+  }
   const std::size_t index = *current_;
   const std::uint64_t generation = ++screen->generation;
   // 1. The screen's own rule timers of an earlier load.
@@ -256,7 +263,8 @@ void GameScreens::loadScreen(const LoadOptions& options) {
   }
   // 11. Measured after the "Game Init" rules, with the camera layer still at 0, 0.
   measureWorld(*screen);
-  // 12 to 15.
+  // 12 to 15, one listener of each kind per loaded screen.
+  unregister(*screen);
   if (s_.frames) screen->frame = s_.frames->add([this](const FrameEvent&) { onEnterFrame(); });
   Input* input = s_.objects.input;
   const ZoScreen& rec = *screen->record;
@@ -296,8 +304,12 @@ void GameScreens::removeScreen() {
   Screen* screen = cur();
   if (!screen || !screen->loaded) return;
   ++screen->generation;
-  // 1. Its "Game End" rules (they run against the screen still shown).
+  // 1. Its "Game End" rules (they run against the screen still shown). A screen change they
+  // ask for is not carried out: it would tear this screen down again from inside its own
+  // tear-down.
+  ++removing_;
   fire(ZoEventList::gameEndEventList, RuleContext{});
+  --removing_;
   // The rules may have changed the screen, which tore this one down already.
   if (!screen->loaded) return;
   screen->loaded = false;
@@ -314,8 +326,16 @@ void GameScreens::removeScreen() {
   if (screen->screenHolder) screen->screenHolder->removeSelf();
 }
 
-void GameScreens::changeScreen(const ZoScreen& screen, const std::function<void()>& between) {
+void GameScreens::changeScreen(const ZoScreen& screen, const std::function<void()>& between,
+                               std::string_view askedBy) {
   if (stopped_) return;
+  if (removing_ > 0) {
+    note("WARNING: " + (askedBy.empty() ? std::string("a rule") : std::string(askedBy)) +
+         " asks for screen '" + textOf(screen.get_screenName()) + "' while screen '" +
+         (currentScreen() ? textOf(currentScreen()->get_screenName()) : std::string()) +
+         "' is being removed; the change is not carried out");
+    return;
+  }
   if (chain_ >= kMaxScreenChain) {
     note("WARNING: screen changes set each other off too deep; staying on '" +
          (currentScreen() ? textOf(currentScreen()->get_screenName()) : std::string()) + "'");

@@ -237,6 +237,12 @@ void RuleEngine::note(const std::string& line) {
   if (s_.log) s_.log->print(line);
 }
 
+std::string RuleEngine::ruleName(const Rule& rule) {
+  if (!rule.node) return "a rule";
+  return "rule '" + std::string(text(rule.node->get_headName())) + "' of screen '" +
+         std::string(rule.node->get_parentScreenName()) + "'";
+}
+
 // ---- reading the trees -------------------------------------------------------------------
 
 std::uint32_t RuleEngine::screenIndex(std::string_view name) const {
@@ -381,6 +387,7 @@ std::uint32_t RuleEngine::readExpr(const ZoScreenMath* node) {
 std::uint32_t RuleEngine::readRule(const ZoScreenECA& node) {
   if (auto it = ruleOf_.find(&node); it != ruleOf_.end()) return it->second;
   Rule r{};
+  r.node = &node;
   r.kind = RuleKind::Nothing;
   const std::string_view type = text(node.get_headType());
   if (type == "Action")
@@ -695,7 +702,7 @@ void RuleEngine::runAction(const Rule& rule, const RuleContext& ctx) {
       return;
     }
     case Action::ChangeScreen:
-      if (s_.changeScreen) s_.changeScreen(*rule.targetScreen);
+      if (s_.changeScreen) s_.changeScreen(*rule.targetScreen, ruleName(rule));
       return;
     case Action::PlaySound:
       if (s_.soundServices) rule.sound->play_sound(*s_.soundServices, rule.loopSound ? -1 : 0);

@@ -92,7 +92,8 @@ struct RuleServices {
   // not made.
   std::function<GameObject*(std::size_t screen, std::size_t element)> gameObject;
   // mGameManager:changeScreen: tears the current screen down and loads the given one.
-  std::function<void(const ZoScreen&)> changeScreen;
+  // `rule` names the rule that asks (for the console line of a change that is refused).
+  std::function<void(const ZoScreen&, std::string_view rule)> changeScreen;
 };
 
 class RuleEngine {
@@ -157,6 +158,7 @@ class RuleEngine {
   };
 
   struct Rule {
+    const ZoScreenECA* node = nullptr;  // for the console lines that name it
     RuleKind kind;
     Action action{};
     Property property{};
@@ -185,6 +187,8 @@ class RuleEngine {
   ObjectRef objectRef(std::string_view screenName, std::string_view elementName,
                       std::string_view objectType) const;
   void note(const std::string& line);
+  // "rule 'NAME' of screen 'SCREEN'".
+  static std::string ruleName(const Rule& rule);
 
   // Running them.
   void run(std::uint32_t index, const RuleContext& ctx);

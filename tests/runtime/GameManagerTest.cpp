@@ -64,6 +64,42 @@ std::string projectXml(bool landscape, const std::string& initial = "Start") {
          "</ScreenList></Project>";
 }
 
+// Rules of the app's own engine: an event with its children.
+std::string onEvent(const std::string& subType, const std::string& children) {
+  return "<ScreenECA headName=\"" + subType + "\" headType=\"Event\" headSubType=\"" + subType +
+         "\">" + children + "</ScreenECA>";
+}
+std::string changeTo(const std::string& screen) {
+  return "<ScreenECA headName=\"to" + screen +
+         "\" headType=\"Action\" headSubType=\"Change Screen\" headScreenName=\"" + screen + "\"/>";
+}
+std::string countUp(const std::string& variable) {
+  return "<ScreenECA headName=\"up\" headType=\"Action\" headSubType=\"Edit Variable\" "
+         "headVariableName=\"" +
+         variable +
+         "\"><ScreenMath mathName=\"o\" mathType=\"ZoObject::ZoMathBase\" operator=\"+\">"
+         "<ScreenMath mathName=\"v\" mathType=\"ZoObject::ZoMathVariable\" "
+         "mathVariableName=\"" +
+         variable +
+         "\"/><ScreenMath mathName=\"n\" mathType=\"ZoObject::ZoMathNumber\" "
+         "mathNumberValue=\"1\"/></ScreenMath></ScreenECA>";
+}
+// A game of screens with no objects: each is (name, rules); the variables count from 0.
+std::string rulesProject(const std::vector<std::pair<std::string, std::string>>& screens,
+                         const std::vector<std::string>& variables) {
+  std::string xml = "<Project name=\"Rules\" initialScreenName=\"" + screens.front().first +
+                    "\" isLandscape=\"false\" gravityX=\"0\" gravityY=\"0\"><VariableList>";
+  for (const auto& v : variables)
+    xml += "<Variable name=\"" + v + "\" type=\"Number\" initialValue=\"0\"/>";
+  xml += "</VariableList><ScreenList>";
+  for (const auto& [name, rules] : screens)
+    xml += "<Screen name=\"" + name +
+           "\" boundedGameObjectName=\"None\"><ScreenElementList/>"
+           "<ScreenECAList>" +
+           rules + "</ScreenECAList></Screen>";
+  return xml + "</ScreenList></Project>";
+}
+
 // The manifest in both forms: projectFileName on the root (My Games) and on the root's second
 // child (the showcase's file list).
 const char* kManifest =
@@ -438,6 +474,55 @@ TEST_P(GameManagerTest, TheRuleEnginesTimersGoWithTheLeftGame) {
   EXPECT_LE(a->loop->timers().size(), before);
   // No star fell after the game was left.
   EXPECT_EQ((*a->g.mProject.get_variableList().find("dropped"))->text(), dropped);
+}
+
+TEST_P(GameManagerTest, ScreenChangesFromGameEndAreNotCarriedOutAndASecondLaunchStartsClean) {
+  // One changes to Two on a press and to Three from its "Game End"; Two also changes to Three
+  // from its "Game End", which the exit's tear-down sets off.
+  realRules = true;
+  start(GetParam());
+  const std::string folder =
+      game("Chain", rulesProject({{"One", onEvent("Screen Press", changeTo("Two")) +
+                                              onEvent("Game End", changeTo("Three"))},
+                                  {"Two", onEvent("Game Init", countUp("twoInits")) +
+                                              onEvent("Game Enter Frame", countUp("twoFrames")) +
+                                              onEvent("Game End", changeTo("Three"))},
+                                  {"Three", onEvent("Game Init", countUp("threeInits"))}},
+                                 {"twoInits", "twoFrames", "threeInits"}));
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    a->log.clearCaptured();
+    ASSERT_TRUE(launch(folder));
+    waitForScreen();
+    if (a->alerts->open()) a->alerts->press(1);  // the network test's, over the game
+    a->input->touch("began", 1, 100, 500);
+    a->input->touch("ended", 1, 100, 500);
+    for (int i = 0; i < 30; ++i) a->loop->step();
+    auto s = state();
+    EXPECT_EQ(s["screen"], "Two");
+    EXPECT_EQ(a->g.mGameHolder->numChildren(), 1u);
+    EXPECT_EQ(s["variables"]["twoInits"], "1");
+    EXPECT_EQ(s["variables"]["twoFrames"], "30");
+    EXPECT_EQ(s["variables"]["threeInits"], "0");
+    EXPECT_TRUE(
+        a->log.contains("rule 'toThree' of screen 'One' asks for screen 'Three' while "
+                        "screen 'One' is being removed; the change is not carried out"));
+    if (android()) {
+      a->input->key("back", "down");
+      a->input->key("back", "up");
+    } else {
+      const double x = a->g.mExitButton->x(), y = a->g.mExitButton->y();
+      a->input->touch("began", 2, x, y);
+      a->input->touch("ended", 2, x, y);
+    }
+    EXPECT_FALSE(gm().isPlaying());
+    EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
+    EXPECT_TRUE(a->log.contains("rule 'toThree' of screen 'Two' asks for screen 'Three'"));
+    EXPECT_EQ((*a->g.mProject.get_variableList().find("threeInits"))->text(), "0");
+    EXPECT_FALSE(gm().screens()->isLoaded());
+    EXPECT_FALSE(gm().screens()->registered().frame);
+    a->loop->runFor(500);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, GameManagerTest, ::testing::Values("Android", "iPhone OS"));

@@ -312,7 +312,7 @@ struct RuleGame : ::testing::Test {
     rs.gameObject = [this](std::size_t screen, std::size_t element) -> GameObject* {
       return screen == current && element < objects.size() ? objects[element].get() : nullptr;
     };
-    rs.changeScreen = [this](const ZoScreen& to) { changeScreen(to); };
+    rs.changeScreen = [this](const ZoScreen& to, std::string_view) { changeScreen(to); };
     engine = std::make_unique<RuleEngine>(std::move(rs));
     engine->load();
 
