@@ -65,10 +65,14 @@ class EngineRules : public GameRules {
     s.gameNetwork = a.mGameNetwork.get();
     s.popups = a.popups.get();
     s.builtIns = &builtIns_;
+    s.refreshBuiltIns = [this] { builtIns_ = manager_.builtIns(); };
+    s.runBudget = manager_.ruleRunBudget;
     s.random = [&a] { return a.random.unit(); };
     s.gameObject = [this](std::size_t screen, std::size_t element) -> GameObject* {
       GameScreens* gs = manager_.screens();
-      return gs ? gs->gameObject(screen, element) : nullptr;
+      // A left screen's objects are gone: actions on them (a spawn after a "Change Screen"
+      // in the same rule) do nothing.
+      return gs && gs->isScreenLoaded(screen) ? gs->gameObject(screen, element) : nullptr;
     };
     s.changeScreen = [this](const ZoScreen& screen, std::string_view rule) {
       manager_.changeScreen(screen, rule);
@@ -77,9 +81,13 @@ class EngineRules : public GameRules {
     engine_->load();
   }
   void execute(const ZoScreenECA& rule, const RuleContext& context) override {
-    if (!engine_) return;
-    builtIns_ = manager_.builtIns();
-    engine_->execute(rule, context);
+    if (engine_) engine_->execute(rule, context);
+  }
+  void beginRun() override {
+    if (engine_) engine_->beginRun();
+  }
+  void endRun() override {
+    if (engine_) engine_->endRun();
   }
   void clearTimerList(std::size_t screen) override {
     if (engine_) engine_->timers().cancelScreen(screen);
@@ -150,6 +158,7 @@ void GameManager::prepare() {
   s.objects.resolveFile = downloadedFilePath;
   s.objects.fontName = getFontName;
   s.objects.builtIns = [this] { return builtIns(); };
+  s.objects.maxLiveObjects = a.settings().maxLiveGameObjects;
   s.project = &a.g.mProject;
   s.frames = &a.loop->frameEvents();
   s.timers = &a.loop->timers();
@@ -162,6 +171,7 @@ void GameManager::prepare() {
     rules->execute(rule, ctx);
   };
   s.clearTimerList = [rules](std::size_t screen) { rules->clearTimerList(screen); };
+  s.objects.runs = RuleRunHooks{[rules] { rules->beginRun(); }, [rules] { rules->endRun(); }};
   s.exitButton = [this](const LoadOptions& options) { makeExitButton(options); };
   screens_ = std::make_unique<GameScreens>(std::move(s));
   rules_->load();

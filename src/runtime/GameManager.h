@@ -14,6 +14,7 @@
 //   with it; a pending "Change Screen" finds no game to change, and so does one that the
 //   exit's tear-down sets off (the left screen's "Game End" rules).
 // - `currentScreen` and `returnTo` stay after the game until the next launch replaces them.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "platform/input/Input.h"
 #include "runtime/GameObject.h"
 #include "runtime/GameScreen.h"
+#include "runtime/RuleEngine.h"
 
 namespace vs {
 
@@ -39,6 +41,9 @@ class GameRules {
   // Called once the game's screens and sounds are ready, before the first screen loads.
   virtual void load() {}
   virtual void execute(const ZoScreenECA& rule, const RuleContext& context) = 0;
+  // Where a run of rules (an event's dispatch with all it sets off) begins and ends.
+  virtual void beginRun() {}
+  virtual void endRun() {}
   // clear_timerList of the screen at that position of the project's screens.
   virtual void clearTimerList(std::size_t screen) = 0;
   // The game was left: every timer of it is cancelled.
@@ -90,6 +95,8 @@ class GameManager {
 
   // The rules of the next launches come from here (the rule engine when none is set).
   std::function<std::unique_ptr<GameRules>()> makeRules;
+  // The budget of one run of rules for the rule engine of the next launches.
+  std::uint64_t ruleRunBudget = kRuleRunBudget;
   GameRules* rules() { return rules_.get(); }
 
   // onExitButtonTouch.

@@ -111,6 +111,10 @@ bool GameScreens::isLoaded() const {
   return s && s->loaded;
 }
 
+bool GameScreens::isScreenLoaded(std::size_t screen) const {
+  return screen < screens_.size() && screens_[screen]->loaded;
+}
+
 GameObject* GameScreens::gameObject(std::size_t screen, std::size_t element) {
   if (screen >= screens_.size() || element >= screens_[screen]->objects.size()) return nullptr;
   return screens_[screen]->objects[element].get();
@@ -134,6 +138,7 @@ void GameScreens::fire(ZoEventList list, const RuleContext& context,
   const ZoScreen* first = currentScreen();
   if (!first) return;
   const std::size_t n = first->eventList(list).size();
+  const RuleRunScope run(s_.objects.runs);
   for (std::size_t i = 0; i < n && !stopped_; ++i) {
     // Looked up anew: a child may have changed the screen.
     const ZoScreen* screen = currentScreen();
@@ -242,6 +247,7 @@ void GameScreens::loadScreen(const LoadOptions& options) {
     rect->setAlpha(0);
   }
   screen->loaded = true;
+  s_.objects.liveBoundNoted = false;
   // 3. The placed objects.
   for (auto& obj : screen->objects)
     if (obj) obj->loadGameObject();
@@ -428,6 +434,7 @@ void GameScreens::onCollision(const CollisionEvent& event) {
       GameScreens& gs = **me;
       std::erase(gs.collisionTimers_, *holder);
       if (gs.stopped_) return;
+      const RuleRunScope run(gs.s_.objects.runs);
       const auto& children = r->get_children();
       const std::size_t m = children.size();
       for (std::size_t j = 0; j < m && !gs.stopped_; ++j)
@@ -555,7 +562,10 @@ void GameScreens::onEnterFrame() {
   ScreenGlobals& g = s_.globals;
   const double now = s_.millis ? s_.millis() : *g.mCurrentTime + kDefaultDeltaMs;
   double delta = now - *g.mCurrentTime;
-  if (delta > 1000 || delta < 0) delta = kDefaultDeltaMs;
+  // A game's first frame comes after the orientation wait: one frame, wherever the timer
+  // started counting (the virtual clock of a script starts with the app).
+  if (!clockStarted_ || delta > 1000 || delta < 0) delta = kDefaultDeltaMs;
+  clockStarted_ = true;
   *g.mDeltaTime = delta;
   *g.mGameTime += delta;
   *g.mCurrentTime = s_.millis ? s_.millis() : now;

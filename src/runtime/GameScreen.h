@@ -133,6 +133,8 @@ class GameScreens {
 
   // The run-time side of an element (positions in document order), or nullptr.
   GameObject* gameObject(std::size_t screen, std::size_t element);
+  // Whether the screen at that position is loaded (and not yet torn down).
+  bool isScreenLoaded(std::size_t screen) const;
   // The current screen's groups (nullptr while it is not loaded).
   GroupPtr screenHolder() const;
   GroupPtr cameraHolder() const;
@@ -166,6 +168,8 @@ class GameScreens {
   int chain_ = 0;
   // Above 0 while a screen's "Game End" rules run.
   int removing_ = 0;
+  // The game's first frame has been counted.
+  bool clockStarted_ = false;
   bool stopped_ = false;
   // Timer listeners hold it weakly: they do nothing once this runtime is gone.
   std::shared_ptr<GameScreens*> self_ = std::make_shared<GameScreens*>(this);

@@ -544,27 +544,79 @@ void RuleEngine::follow() {
   if (chain_ == 0 && s_.project && s_.project->data() != data_) load();
 }
 
+struct RuleEngine::RunScope {
+  explicit RunScope(RuleEngine& e) : engine(e) { engine.beginRun(); }
+  ~RunScope() { engine.endRun(); }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+  RuleEngine& engine;
+};
+
+void RuleEngine::beginRun() {
+  if (runDepth_++ > 0) return;
+  budgetLeft_ = s_.runBudget;
+  runRule_ = kNone;
+  runCut_ = false;
+  textCutNoted_ = false;
+}
+
+void RuleEngine::endRun() {
+  if (runDepth_ > 0) --runDepth_;
+}
+
+bool RuleEngine::spend(std::uint64_t steps) {
+  if (runCut_) return false;
+  if (steps < budgetLeft_) {
+    budgetLeft_ -= steps;
+    return true;
+  }
+  budgetLeft_ = 0;
+  cutRun("ran past the budget of one run of rules (" + std::to_string(s_.runBudget) + " steps)");
+  return false;
+}
+
+void RuleEngine::cutRun(const std::string& why) {
+  if (runCut_) return;
+  runCut_ = true;
+  const std::string who = runRule_ < rules_.size() ? ruleName(rules_[runRule_]) : "a rule";
+  note("WARNING: " + who + " " + why + "; the rest of this run of rules is left out");
+}
+
+template <typename Body>
+void RuleEngine::guarded(std::uint32_t rule, Body&& body) {
+  const RunScope scope(*this);
+  if (s_.refreshBuiltIns) s_.refreshBuiltIns();
+  if (runCut_) return;
+  if (runRule_ == kNone) runRule_ = rule;
+  if (chain_ == 0) chainCut_ = false;
+  const int levels = levels_;
+  ++chain_;
+  try {
+    body();
+  } catch (const std::exception& e) {
+    // A failed allocation (or any other failure) of a rule ends its run, not the program.
+    levels_ = levels;
+    cutRun(std::string("failed (") + e.what() + ")");
+  }
+  --chain_;
+}
+
 void RuleEngine::execute(const ZoScreenECA& node, const RuleContext& context) {
   follow();
   const std::uint32_t index = readRule(node);
-  if (chain_ == 0) chainCut_ = false;
-  ++chain_;
-  run(index, context);
-  --chain_;
+  guarded(index, [&] { run(index, context); });
 }
 
 Value RuleEngine::evaluate(const ZoScreenMath& node, const RuleContext& context) {
   follow();
   const std::uint32_t index = readExpr(&node);
-  if (chain_ == 0) chainCut_ = false;
-  ++chain_;
-  Value v = eval(index, context);
-  --chain_;
+  Value v;
+  guarded(kNone, [&] { v = eval(index, context); });
   return v;
 }
 
 void RuleEngine::runList(std::uint32_t first, std::uint32_t count, const RuleContext& ctx) {
-  for (std::uint32_t i = 0; i < count; ++i) {
+  for (std::uint32_t i = 0; i < count && !runCut_; ++i) {
     const std::uint32_t child = childList_[first + i];
     if (child != kNone) run(child, ctx);
   }
@@ -573,7 +625,7 @@ void RuleEngine::runList(std::uint32_t first, std::uint32_t count, const RuleCon
 void RuleEngine::run(std::uint32_t index, const RuleContext& ctx) {
   const Rule& rule = rules_[index];
   if (rule.kind == RuleKind::Nothing) return;
-  if (!enter()) return;
+  if (!spend(1) || !enter()) return;
   switch (rule.kind) {
     case RuleKind::Action:
       runAction(rule, ctx);
@@ -604,30 +656,28 @@ void RuleEngine::run(std::uint32_t index, const RuleContext& ctx) {
 void RuleEngine::runTimer(std::uint32_t index, const RuleContext& ctx) {
   const Rule& rule = rules_[index];
   if (!timers_) return;
-  // The tick runs outside any rule: it starts a chain of its own.
+  // The tick runs outside any rule: it starts a chain and a run of its own.
   timers_->start(rule.screen, rule.delayMs, rule.ticks, [this, index, ctx](const TimerEvent&) {
-    chainCut_ = chain_ == 0 ? false : chainCut_;
-    ++chain_;
-    if (enter()) {
+    guarded(index, [&] {
+      if (!enter()) return;
       const Rule& r = rules_[index];
       runList(r.children, r.childCount, ctx);
       --levels_;
-    }
-    --chain_;
+    });
   });
 }
 
 void RuleEngine::runRepeat(const Rule& rule, const RuleContext& ctx) {
   if (!rule.repeatForObjects) {
-    for (std::uint32_t pass = 0; pass < rule.passes; ++pass)
+    for (std::uint32_t pass = 0; pass < rule.passes && !runCut_; ++pass)
       runList(rule.children, rule.childCount, ctx);
     return;
   }
   const GameObject* go = gameObjectOf(rule.object);
   if (!go) return;
   const std::size_t k = go->get_movieClipList().size();
-  for (std::size_t pos = k; pos >= 1; --pos) {
-    for (std::uint32_t i = 0; i < rule.childCount; ++i) {
+  for (std::size_t pos = k; pos >= 1 && !runCut_; --pos) {
+    for (std::uint32_t i = 0; i < rule.childCount && !runCut_; ++i) {
       const std::uint32_t child = childList_[rule.children + i];
       if (child == kNone) continue;
       // The instance standing at this position when the child runs: destroying the current
@@ -684,11 +734,12 @@ void RuleEngine::runAction(const Rule& rule, const RuleContext& ctx) {
       return;
     }
     case Action::SpawnGameObject:
+      if (!spend(kObjectSteps)) return;
       if (GameObject* go = gameObjectOf(rule.object)) go->addto_movieClipList();
       return;
     case Action::DestroyGameObject: {
       const DisplayObjectPtr obj = target(rule.object, ctx);
-      if (!obj) return;
+      if (!obj || !spend(kObjectSteps)) return;
       if (GameObject* go = gameObjectOf(rule.object)) go->clear_movieClip(obj);
       return;
     }
@@ -833,7 +884,15 @@ Value RuleEngine::readProperty(const Expr& e, const DisplayObject& obj) const {
 }
 
 Value RuleEngine::eval(std::uint32_t index, const RuleContext& ctx) {
-  const Expr& e = exprs_[index];
+  if (!spend(1)) return {};
+  Value v = evalNode(exprs_[index], ctx);
+  // Texts cost by their length: copying long ones is what a runaway rule does.
+  if (const std::string* t = asText(v); t && t->size() >= kTextBytesPerStep)
+    if (!spend(t->size() / kTextBytesPerStep)) return {};
+  return v;
+}
+
+Value RuleEngine::evalNode(const Expr& e, const RuleContext& ctx) {
   switch (e.kind) {
     case ExprKind::Nil:
       return {};
@@ -853,7 +912,15 @@ Value RuleEngine::eval(std::uint32_t index, const RuleContext& ctx) {
       // Both sides, left first, whatever the first gives: each may draw a random number.
       const Value left = value(e.left, ctx);
       const Value right = value(e.right, ctx);
-      return applyMathOperator(e.op, left, right);
+      bool cut = false;
+      Value joined = applyMathOperator(e.op, left, right, &cut);
+      if (cut && !textCutNoted_) {
+        textCutNoted_ = true;
+        note("WARNING: " + (runRule_ < rules_.size() ? ruleName(rules_[runRule_]) : "a rule") +
+             " joins a text of more than " + std::to_string(kMaxTextBytes) +
+             " bytes; it is cut there");
+      }
+      return joined;
     }
     case ExprKind::Function:
       return applyMathFunction(e.fn, value(e.left, ctx));

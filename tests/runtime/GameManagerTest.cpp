@@ -84,19 +84,96 @@ std::string countUp(const std::string& variable) {
          "\"/><ScreenMath mathName=\"n\" mathType=\"ZoObject::ZoMathNumber\" "
          "mathNumberValue=\"1\"/></ScreenMath></ScreenECA>";
 }
-// A game of screens with no objects: each is (name, rules); the variables count from 0.
-std::string rulesProject(const std::vector<std::pair<std::string, std::string>>& screens,
+std::string repeat(const std::string& name, int times, const std::string& body) {
+  return "<ScreenECA headName=\"" + name +
+         "\" headType=\"Repeat\" headSubType=\"Repeat X Times\" headTimes=\"" +
+         std::to_string(times) + "\">" + body + "</ScreenECA>";
+}
+// v = v + v.
+std::string doubled(const std::string& variable) {
+  const std::string v =
+      "<ScreenMath mathName=\"v\" mathType=\"ZoObject::ZoMathVariable\" "
+      "mathVariableName=\"" +
+      variable + "\"/>";
+  return "<ScreenECA headName=\"twice\" headType=\"Action\" headSubType=\"Edit Variable\" "
+         "headVariableName=\"" +
+         variable +
+         "\"><ScreenMath mathName=\"o\" mathType=\"ZoObject::ZoMathBase\" operator=\"+\">" + v + v +
+         "</ScreenMath></ScreenECA>";
+}
+// The object actions and events of a spawned element.
+std::string spawn(const std::string& element) {
+  return "<ScreenECA headName=\"spawn\" headType=\"Action\" headSubType=\"Spawn Game Object\" "
+         "headGameObjectName=\"" +
+         element + "\"/>";
+}
+std::string destroyRelated(const std::string& element) {
+  return "<ScreenECA headName=\"destroy\" headType=\"Action\" "
+         "headSubType=\"Destroy Game Object\" headGameObjectName=\"" +
+         element + "\" headGameObjectType=\"related\"/>";
+}
+std::string forEach(const std::string& element, const std::string& body) {
+  return "<ScreenECA headName=\"each\" headType=\"Repeat\" headSubType=\"Repeat For Game Obj\" "
+         "headGameObjectName=\"" +
+         element + "\">" + body + "</ScreenECA>";
+}
+std::string onObject(const std::string& subType, const std::string& element,
+                     const std::string& children) {
+  return "<ScreenECA headName=\"" + subType + "\" headType=\"Event\" headSubType=\"" + subType +
+         "\" headGameObjectName=\"" + element + "\" headGameObjectScreenType=\"Sprite\">" +
+         children + "</ScreenECA>";
+}
+// A spawned box of box.png at one spot, with a dynamic body or none.
+std::string spawnedBox(const std::string& name, bool body) {
+  return "<ScreenElement name=\"" + name +
+         "\" mainType=\"ZoScreenSprite\" zPos=\"0\" xPos=\"320\" yPos=\"500\" "
+         "originalWidth=\"20\" originalHeight=\"20\" physicsBodyType=\"" +
+         (body ? "dynamic\" physicsBodyShape=\"Rectangle" : "None") +
+         "\" creationType=\"Spawned\" onScreenType=\"Camera\" baseSpriteName=\"box.png\"/>";
+}
+std::string mathVariable(const std::string& name) {
+  return "<ScreenMath mathName=\"v\" mathType=\"ZoObject::ZoMathVariable\" mathVariableName=\"" +
+         name + "\"/>";
+}
+// log = log + (" " + the value of `name`).
+std::string appendTo(const std::string& log, const std::string& name) {
+  return "<ScreenECA headName=\"append\" headType=\"Action\" headSubType=\"Edit Variable\" "
+         "headVariableName=\"" +
+         log + "\"><ScreenMath mathName=\"o\" mathType=\"ZoObject::ZoMathBase\" operator=\"+\">" +
+         mathVariable(log) +
+         "<ScreenMath mathName=\"o\" mathType=\"ZoObject::ZoMathBase\" operator=\"+\">"
+         "<ScreenMath mathName=\"s\" mathType=\"ZoObject::ZoMathString\" mathStringValue=\" \"/>" +
+         mathVariable(name) + "</ScreenMath></ScreenMath></ScreenECA>";
+}
+std::string everySecond(const std::string& body) {
+  return "<ScreenECA headName=\"second\" headType=\"Timer\" headTimerDelay=\"1000\" "
+         "headTimerLoopCount=\"0\">" +
+         body + "</ScreenECA>";
+}
+// The numbers of a log of appended values.
+std::vector<double> logged(const nlohmann::ordered_json& text) {
+  std::istringstream in(text.get<std::string>());
+  std::vector<double> out;
+  for (double d; in >> d;) out.push_back(d);
+  return out;
+}
+// A game of screens; the variables count from 0, but `text` starts as "ab" and `log` empty.
+struct ScreenSpec {
+  std::string name, rules, elements = "";
+};
+std::string rulesProject(const std::vector<ScreenSpec>& screens,
                          const std::vector<std::string>& variables) {
-  std::string xml = "<Project name=\"Rules\" initialScreenName=\"" + screens.front().first +
-                    "\" isLandscape=\"false\" gravityX=\"0\" gravityY=\"0\"><VariableList>";
+  std::string xml = "<Project name=\"Rules\" initialScreenName=\"" + screens.front().name +
+                    "\" isLandscape=\"false\" gravityX=\"0\" gravityY=\"9.8\"><VariableList>";
   for (const auto& v : variables)
-    xml += "<Variable name=\"" + v + "\" type=\"Number\" initialValue=\"0\"/>";
+    xml += v == "text"  ? "<Variable name=\"text\" type=\"String\" initialValue=\"ab\"/>"
+           : v == "log" ? "<Variable name=\"log\" type=\"String\" initialValue=\"\"/>"
+                        : "<Variable name=\"" + v + "\" type=\"Number\" initialValue=\"0\"/>";
   xml += "</VariableList><ScreenList>";
-  for (const auto& [name, rules] : screens)
-    xml += "<Screen name=\"" + name +
-           "\" boundedGameObjectName=\"None\"><ScreenElementList/>"
-           "<ScreenECAList>" +
-           rules + "</ScreenECAList></Screen>";
+  for (const ScreenSpec& sc : screens)
+    xml += "<Screen name=\"" + sc.name + "\" boundedGameObjectName=\"None\"><ScreenElementList>" +
+           sc.elements + "</ScreenElementList><ScreenECAList>" + sc.rules +
+           "</ScreenECAList></Screen>";
   return xml + "</ScreenList></Project>";
 }
 
@@ -523,6 +600,128 @@ TEST_P(GameManagerTest, ScreenChangesFromGameEndAreNotCarriedOutAndASecondLaunch
     EXPECT_FALSE(gm().screens()->registered().frame);
     a->loop->runFor(500);
   }
+}
+
+TEST_P(GameManagerTest, ARunawayRunEndsWithItsLineAndTheNextFramesRun) {
+  // A budget that ends each case within a moment under the sanitizers too; the app's own is
+  // twenty times larger.
+  realRules = true;
+  start(GetParam());
+  gm().ruleRunBudget = 1000000;
+  struct Case {
+    const char* what;
+    std::string rules, elements, line;
+  };
+  const Case cases[] = {
+      {"10^10 passes",
+       onEvent("Game Init", repeat("Outer", 100000, repeat("Inner", 100000, countUp("count")))), "",
+       "rule 'Outer' of screen 'One' ran past the budget of one run of rules (1000000 steps)"},
+      {"a spawn and destroy fan-out",
+       onEvent("Game Init", spawn("Coin")) +
+           onObject("Game Obj Spawned", "Coin",
+                    forEach("Coin", destroyRelated("Coin") + spawn("Coin"))) +
+           onObject("Game Obj Removed", "Coin", spawn("Coin")),
+       spawnedBox("Coin", false), "rule 'spawn' of screen 'One' ran past the budget"},
+      {"a doubling text", onEvent("Game Init", repeat("Double", 64, doubled("text"))), "",
+       "rule 'Double' of screen 'One' joins a text of more than 4194304 bytes; it is cut there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder =
+        game(std::string("Runaway") + std::to_string(&c - cases),
+             rulesProject(
+                 {{"One", c.rules + onEvent("Game Enter Frame", countUp("frames")), c.elements}},
+                 {"count", "frames", "text"}));
+    a->log.clearCaptured();
+    ASSERT_TRUE(launch(folder));
+    waitForScreen();
+    EXPECT_TRUE(a->log.contains(c.line));
+    const auto before = std::stoi(state()["variables"]["frames"].get<std::string>());
+    for (int i = 0; i < 10; ++i) a->loop->step();
+    EXPECT_EQ(std::stoi(state()["variables"]["frames"].get<std::string>()), before + 10);
+    EXPECT_LE(state()["variables"]["text"].get<std::string>().size(), kMaxTextBytes);
+    gm().leaveGame();
+  }
+  EXPECT_EQ((*a->g.mProject.get_variableList().find("text"))->text().size(), kMaxTextBytes);
+}
+
+TEST_P(GameManagerTest, TwentyThousandBodiesInOneSpotStopAtTheBoundAndTheFramesGoOn) {
+  if (!android()) return;  // nothing of it differs by platform, and it is the slowest case
+  realRules = true;
+  start(GetParam());
+  const std::string folder =
+      game("Pile", rulesProject({{"One",
+                                  onEvent("Game Init", repeat("Pile", 20000, spawn("Box"))) +
+                                      onEvent("Game Enter Frame", countUp("frames")),
+                                  spawnedBox("Box", true)}},
+                                {"frames"}));
+  ASSERT_TRUE(launch(folder));
+  waitForScreen();
+  EXPECT_EQ(a->physics->bodyCount(), kMaxLiveGameObjects);
+  EXPECT_TRUE(
+      a->log.contains("the game holds 5000 game objects, as many as it may; Box makes "
+                      "no more"));
+  // The load's own frame counted one.
+  for (int i = 0; i < 3; ++i) a->loop->step();
+  EXPECT_TRUE(a->log.contains("20000 contacts, as many as the world keeps"));
+  EXPECT_EQ(state()["variables"]["frames"], "4");
+  EXPECT_EQ(state()["objects"].size(), kMaxLiveGameObjects);
+  gm().leaveGame();
+  EXPECT_EQ(a->physics->bodyCount(), 0u);
+}
+
+TEST_P(GameManagerTest, TimersReadTheClockOfTheirTickAndTheFirstFrameCountsOneFrame) {
+  realRules = true;
+  start(GetParam());
+  // No frame rule: a tick alone brings the values up to date.
+  ASSERT_TRUE(launch(
+      game("Clock",
+           rulesProject({{"One", onEvent("Game Init", everySecond(appendTo("log", "gameTime")))}},
+                        {"log"}))));
+  waitForScreen();
+  a->loop->runFor(3100);
+  const std::vector<double> ticks = logged(state()["variables"]["log"]);
+  ASSERT_EQ(ticks.size(), 3u);
+  for (std::size_t i = 0; i < ticks.size(); ++i)
+    EXPECT_NEAR(ticks[i], 1000.0 * static_cast<double>(i + 1), kDefaultDeltaMs) << i;
+  gm().leaveGame();
+  // The first frame of a game, launched as a script's first step: one frame, not the second
+  // of the orientation wait.
+  start(GetParam());
+  ASSERT_TRUE(launch(game(
+      "Frames", rulesProject({{"One", onEvent("Game Enter Frame", appendTo("log", "deltaTime"))}},
+                             {"log"}))));
+  waitForScreen();
+  a->loop->step();
+  const std::vector<double> deltas = logged(state()["variables"]["log"]);
+  ASSERT_EQ(deltas.size(), 2u);  // written with 14 digits
+  EXPECT_NEAR(deltas[0], kDefaultDeltaMs, 1e-9);
+  EXPECT_NEAR(deltas[1], kFrameMs, 1e-9);
+}
+
+TEST_P(GameManagerTest, ASpawnAfterAChangeOfScreenInTheSameRuleMakesNothing) {
+  realRules = true;
+  start(GetParam());
+  ASSERT_TRUE(launch(
+      game("Spawn", rulesProject({{"One", onEvent("Screen Press", changeTo("Two") + spawn("Coin")),
+                                   spawnedBox("Coin", true)},
+                                  {"Two", onEvent("Screen Press", changeTo("One"))}},
+                                 {}))));
+  waitForScreen();
+  if (a->alerts->open()) a->alerts->press(1);  // the network test's, over the game
+  auto press = [this] {
+    a->input->touch("began", 1, 100, 500);
+    a->input->touch("ended", 1, 100, 500);
+    a->loop->step();
+  };
+  press();
+  EXPECT_EQ(state()["screen"], "Two");
+  EXPECT_EQ(a->physics->bodyCount(), 0u);
+  EXPECT_TRUE(gm().screens()->gameObject(0, 0)->get_movieClipList().empty());
+  press();
+  EXPECT_EQ(state()["screen"], "One");
+  EXPECT_TRUE(state()["objects"].empty());
+  EXPECT_EQ(a->physics->bodyCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, GameManagerTest, ::testing::Values("Android", "iPhone OS"));

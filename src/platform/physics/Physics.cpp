@@ -90,6 +90,7 @@ struct Physics::Impl : public b2ContactListener, public b2ContactFilter {
 
   Physics& owner;
   std::unique_ptr<b2World> world;
+  b2World* box2dWorld = nullptr;
   b2Vec2 gravity{0, 9.8f};
   std::vector<std::unique_ptr<Rec>> recs;
   std::unordered_map<const DisplayObject*, Rec*> byObj;
@@ -144,7 +145,8 @@ struct Physics::Impl : public b2ContactListener, public b2ContactFilter {
   // New pairs past the bound are refused: bodies piled in one spot would otherwise make a
   // contact for every pair of them.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-    const auto count = static_cast<std::size_t>(world->GetContactCount());
+    // Called for every new pair of overlapping boxes: the count is read without detours.
+    const auto count = static_cast<std::size_t>(box2dWorld->GetContactCount());
     if (count < kMaxContacts) {
       if (contactsCut && count < kMaxContacts / 2) contactsCut = false;
       return b2ContactFilter::ShouldCollide(a, b);
@@ -199,6 +201,7 @@ void Physics::start() {
   impl_->world = std::make_unique<b2World>(impl_->gravity);
   impl_->world->SetContactListener(impl_.get());
   impl_->world->SetContactFilter(impl_.get());
+  impl_->box2dWorld = impl_->world.get();
 }
 
 bool Physics::isStarted() const { return impl_->world != nullptr; }
