@@ -62,6 +62,15 @@ struct Mark {
   static constexpr const char* focusTouch = "focusTouch";
 };
 
+// One level of Spawned or Removed rules, left however the rules end.
+struct Nested {
+  explicit Nested(int& n) : nesting(n) { ++nesting; }
+  ~Nested() { --nesting; }
+  Nested(const Nested&) = delete;
+  Nested& operator=(const Nested&) = delete;
+  int& nesting;
+};
+
 bool flag(const DisplayObject& o, const char* key) {
   const Value v = o.field(key);
   const bool* b = asBool(v);
@@ -500,9 +509,10 @@ DisplayObjectPtr GameObject::addto_movieClipList() {
   ++s_.liveObjects;
   set_movieClipProperties(spec_.creationType);
   if (wantsTouches()) add_touchHandler();
-  ++s_.nesting;
-  fire(ZoEventList::gameObjectSpawnedEventList, obj, std::any{}, true);
-  --s_.nesting;
+  {
+    const Nested level(s_.nesting);
+    fire(ZoEventList::gameObjectSpawnedEventList, obj, std::any{}, true);
+  }
   return obj;
 }
 
@@ -524,9 +534,13 @@ void GameObject::clear_movieClip(const DisplayObjectPtr& object) {
     note("WARNING: " + spec_.screenElementName + ": removal rules nested too deep");
   } else {
     beingRemoved_.push_back(object.get());
-    ++s_.nesting;
-    fire(ZoEventList::gameObjectRemovedEventList, object, std::any{}, false);
-    --s_.nesting;
+    try {
+      const Nested level(s_.nesting);
+      fire(ZoEventList::gameObjectRemovedEventList, object, std::any{}, false);
+    } catch (...) {
+      std::erase(beingRemoved_, object.get());
+      throw;
+    }
     std::erase(beingRemoved_, object.get());
   }
   // The rules may have removed it already (a screen change tears everything down).

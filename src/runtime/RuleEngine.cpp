@@ -781,9 +781,11 @@ void RuleEngine::runAction(const Rule& rule, const RuleContext& ctx) {
     case Action::GoToAppPage: {
       const auto id = valueToText(value(rule.left, ctx));
       if (!id || !s_.popups) return;
-      s_.popups->showPopup("appStore", {{"iOSAppId", *id},
-                                        {"androidAppPackageName", *id},
-                                        {"supportedAndroidStores", "google"}});
+      // The stores as the list they are, and as the one text that callers read.
+      s_.popups->showPopup(
+          "appStore",
+          {{"iOSAppId", *id}, {"androidAppPackageName", *id}, {"supportedAndroidStores", "google"}},
+          {{"supportedAndroidStores", {"google"}}});
       return;
     }
   }

@@ -55,6 +55,7 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
       },
       stage->sharedFonts());
   popups = std::make_unique<Popups>(log);
+  popups->setClock(&loop->clock());
   popups->attachLayer(
       stage->nativeLayer(),
       [this] {

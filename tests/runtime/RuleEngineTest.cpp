@@ -363,6 +363,18 @@ TEST_F(Rules, GameNetworkScreensUrlsAndStorePages) {
   EXPECT_EQ(gameNetwork.shownScreen(), "achievements");
 }
 
+TEST_F(Rules, UrlSchemesInAnyCaseOpenAndTheAppPageGetsItsStoresAsAList) {
+  play(screenXml("Main", press(action("Go To URL", "", str("HTTPS://EXAMPLE.ORG/")) +
+                               action("Go To URL", "", str("FiLe:///etc/passwd")) +
+                               action("Go To App Page", "", str("com.example.game")))));
+  pressScreen();
+  EXPECT_EQ(popups.openedUrls(), (std::vector<std::string>{"HTTPS://EXAMPLE.ORG/"}));
+  ASSERT_EQ(popups.calls().size(), 1u);
+  EXPECT_EQ(
+      popups.calls()[0].lists,
+      (std::map<std::string, std::vector<std::string>>{{"supportedAndroidStores", {"google"}}}));
+}
+
 TEST_F(Rules, ServiceActionsChangeNothingAndEvaluateNothing) {
   const std::string dice =
       "<ScreenMath mathName=\"r\" mathType=\"ZoObject::ZoMathRandomNumber\" "
