@@ -209,7 +209,9 @@ DisplayObjectPtr GameObject::makeAnimation() {
     note("WARNING: " + spec_.screenElementName + ": sheet '" + key + "' has no sequences");
     return nullptr;
   }
-  sprite->setSequence(spec_.idleAnimationName);
+  if (!sprite->setSequence(spec_.idleAnimationName))
+    note("WARNING: " + spec_.screenElementName + ": sheet '" + key + "' has no sequence '" +
+         spec_.idleAnimationName + "'; it shows '" + sprite->sequence() + "'");
   sprite->play();
   return sprite;
 }
