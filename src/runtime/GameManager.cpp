@@ -304,7 +304,8 @@ bool GameManager::onExitButtonTouch(DisplayObject& button, const TouchEvent& e) 
   if (e.phase == "began") {
     isExitButtonTap_ = true;
     exitTouch_ = e.id;
-  } else if (e.phase == "moved" && exitTouch_ == e.id) {
+  } else if (e.phase == "moved") {
+    // Every move that reaches the button counts, whichever finger makes it.
     if (isExitButtonTap_) {
       const double dx = e.x - e.xStart, dy = e.y - e.yStart;
       if (dx * dx + dy * dy > kExitButtonDragTravel) isExitButtonTap_ = false;

@@ -116,7 +116,8 @@ class GameManager {
   // From the start of the exit sequence until the game is left.
   bool leaving_ = false;
   bool isExitButtonTap_ = false;
-  // The touch that began on the exit button: only its release leaves the game.
+  // The touch that began on the exit button: only its release leaves the game (any finger's
+  // moves drag it once it is no tap).
   std::optional<TouchId> exitTouch_;
 };
 

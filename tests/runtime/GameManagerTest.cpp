@@ -361,6 +361,27 @@ TEST_P(GameManagerTest, TheExitButtonLeavesOnATapAndFollowsTheFingerOnceDragged)
   EXPECT_DOUBLE_EQ(a->g.mNumberOfExits, 1);
 }
 
+TEST_P(GameManagerTest, OnceDraggedTheExitButtonFollowsEveryMoveThatReachesIt) {
+  if (android()) return;  // no listener there
+  ASSERT_TRUE(launch(game("Walk", projectXml(false))));
+  waitForScreen();
+  if (a->alerts->open()) a->alerts->press(1);  // the network test's, over the game
+  auto button = a->g.mExitButton;
+  ASSERT_TRUE(button);
+  const double x = button->x(), y = button->y();
+  a->input->setMultitouch(true);
+  a->input->touch("began", 7, x, y);
+  a->input->touch("moved", 7, x - 30, y);  // no tap any more
+  // A second finger that began elsewhere moves across the button: it follows that finger.
+  a->input->touch("began", 8, 100, 900);
+  a->input->touch("moved", 8, x - 10, y + 5);
+  EXPECT_DOUBLE_EQ(button->x(), x - 10);
+  EXPECT_DOUBLE_EQ(button->y(), y + 5);
+  a->input->touch("ended", 8, x - 10, y + 5);
+  a->input->touch("ended", 7, x - 30, y);
+  EXPECT_TRUE(gm().isPlaying());
+}
+
 TEST_P(GameManagerTest, EveryTenthExitAsksForARatingWhileTheAppIsUnrated) {
   const std::string folder = game("Walk", projectXml(false));
   // More launches than the pool has slots; rated from the 31st exit on.
