@@ -380,6 +380,13 @@ std::uint32_t RuleEngine::readExpr(const ZoScreenMath* node) {
     const std::uint32_t r = kind == ExprKind::Base ? readExpr(node->get_rightSide().get()) : kNone;
     exprs_[index].left = l;
     exprs_[index].right = r;
+    // The tree's nodes, which each evaluation of it costs; a tree of the file is far smaller
+    // than the bound.
+    std::uint64_t nodes = 1;
+    for (std::uint32_t child : {l, r})
+      if (child != kNone) nodes += exprs_[child].nodes;
+    exprs_[index].nodes =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(nodes, std::uint32_t{0xFFFFFFFF}));
   }
   return index;
 }
@@ -552,30 +559,20 @@ struct RuleEngine::RunScope {
   RuleEngine& engine;
 };
 
-void RuleEngine::beginRun() {
-  if (runDepth_++ > 0) return;
+void RuleEngine::startRun() {
   budgetLeft_ = s_.runBudget;
   runRule_ = kNone;
   runCut_ = false;
   textCutNoted_ = false;
 }
 
-void RuleEngine::endRun() {
-  if (runDepth_ > 0) --runDepth_;
-}
-
-bool RuleEngine::spend(std::uint64_t steps) {
-  if (runCut_) return false;
-  if (steps < budgetLeft_) {
-    budgetLeft_ -= steps;
-    return true;
-  }
-  budgetLeft_ = 0;
+bool RuleEngine::overBudget() {
   cutRun("ran past the budget of one run of rules (" + std::to_string(s_.runBudget) + " steps)");
   return false;
 }
 
 void RuleEngine::cutRun(const std::string& why) {
+  budgetLeft_ = 0;
   if (runCut_) return;
   runCut_ = true;
   const std::string who = runRule_ < rules_.size() ? ruleName(rules_[runRule_]) : "a rule";
@@ -611,7 +608,7 @@ Value RuleEngine::evaluate(const ZoScreenMath& node, const RuleContext& context)
   follow();
   const std::uint32_t index = readExpr(&node);
   Value v;
-  guarded(kNone, [&] { v = eval(index, context); });
+  guarded(kNone, [&] { v = value(index, context); });
   return v;
 }
 
@@ -885,16 +882,22 @@ Value RuleEngine::readProperty(const Expr& e, const DisplayObject& obj) const {
   }
 }
 
-Value RuleEngine::eval(std::uint32_t index, const RuleContext& ctx) {
-  if (!spend(1)) return {};
-  Value v = evalNode(exprs_[index], ctx);
-  // Texts cost by their length: copying long ones is what a runaway rule does.
-  if (const std::string* t = asText(v); t && t->size() >= kTextBytesPerStep)
-    if (!spend(t->size() / kTextBytesPerStep)) return {};
-  return v;
+Value RuleEngine::join(const Value& left, const Value& right) {
+  bool cut = false;
+  Value joined = applyMathOperator(MathOperator::Add, left, right, &cut);
+  if (cut && !textCutNoted_) {
+    textCutNoted_ = true;
+    note("WARNING: " + (runRule_ < rules_.size() ? ruleName(rules_[runRule_]) : "a rule") +
+         " joins a text of more than " + std::to_string(kMaxTextBytes) + " bytes; it is cut there");
+  }
+  if (const std::string* t = asText(joined); t && !spendText(t->size())) return {};
+  return joined;
 }
 
-Value RuleEngine::evalNode(const Expr& e, const RuleContext& ctx) {
+Value RuleEngine::eval(std::uint32_t index, const RuleContext& ctx) {
+  const Expr& e = exprs_[index];
+  // Texts cost by their length where they are made or copied: copying long ones is what a
+  // runaway rule does.
   switch (e.kind) {
     case ExprKind::Nil:
       return {};
@@ -903,34 +906,33 @@ Value RuleEngine::evalNode(const Expr& e, const RuleContext& ctx) {
     case ExprKind::Boolean:
       return e.boolean;
     case ExprKind::String:
+      if (!spendText(e.text.size())) return {};
       return e.text;
-    case ExprKind::Variable:
-      return e.variable->get_variable();
+    case ExprKind::Variable: {
+      Value v = e.variable->get_variable();
+      if (const std::string* t = asText(v); t && !spendText(t->size())) v = Value{};
+      return v;
+    }
     case ExprKind::BuiltIn:
       return s_.builtIns ? builtInOf(e.builtIn, *s_.builtIns) : Value{};
     case ExprKind::Random:
       return randomInRange(e.from, e.to, s_.random ? s_.random() : 0.0);
     case ExprKind::Base: {
       // Both sides, left first, whatever the first gives: each may draw a random number.
-      const Value left = value(e.left, ctx);
-      const Value right = value(e.right, ctx);
-      bool cut = false;
-      Value joined = applyMathOperator(e.op, left, right, &cut);
-      if (cut && !textCutNoted_) {
-        textCutNoted_ = true;
-        note("WARNING: " + (runRule_ < rules_.size() ? ruleName(rules_[runRule_]) : "a rule") +
-             " joins a text of more than " + std::to_string(kMaxTextBytes) +
-             " bytes; it is cut there");
-      }
-      return joined;
+      const Value left = side(e.left, ctx);
+      const Value right = side(e.right, ctx);
+      if (e.op == MathOperator::Add && (asText(left) || asText(right))) return join(left, right);
+      return applyMathOperator(e.op, left, right);
     }
     case ExprKind::Function:
-      return applyMathFunction(e.fn, value(e.left, ctx));
+      return applyMathFunction(e.fn, side(e.left, ctx));
     case ExprKind::Property: {
       const DisplayObjectPtr obj = target(e.object, ctx);
       // A removed object has no properties to give.
       if (!obj || obj->isRemoved()) return {};
-      return readProperty(e, *obj);
+      Value v = readProperty(e, *obj);
+      if (const std::string* t = asText(v); t && !spendText(t->size())) v = Value{};
+      return v;
     }
     case ExprKind::Event: {
       if (const auto* t = std::any_cast<TouchEvent>(&ctx.event)) {

@@ -127,8 +127,12 @@ class RuleEngine {
   // ZoScreenECA::execute: runs the node with the context.
   void execute(const ZoScreenECA& node, const RuleContext& context);
   // A run of rules begins or ends (they nest; the outermost pair holds the budget).
-  void beginRun();
-  void endRun();
+  void beginRun() {
+    if (runDepth_++ == 0) startRun();
+  }
+  void endRun() {
+    if (runDepth_ > 0) --runDepth_;
+  }
   // ZoScreenMath::execute: the node's value with the context.
   Value evaluate(const ZoScreenMath& node, const RuleContext& context);
 
@@ -170,6 +174,7 @@ class RuleEngine {
     Property property{};
     EventValue event{};
     std::uint32_t left = kNone, right = kNone;
+    std::uint32_t nodes = 1;  // of the tree from here down
     double number = 0, from = 0, to = 0;
     bool boolean = false;
     std::string text;  // a text value, or the name of a per-object variable
@@ -217,7 +222,15 @@ class RuleEngine {
   void runTimer(std::uint32_t index, const RuleContext& ctx);
   void runRepeat(const Rule& rule, const RuleContext& ctx);
   Value eval(std::uint32_t index, const RuleContext& ctx);
+  // "+" of two values of which one is a text: the joined text, cut at its bound.
+  Value join(const Value& left, const Value& right);
+  // The value of the expression tree a rule reads, its nodes taken from the budget at once.
   Value value(std::uint32_t index, const RuleContext& ctx) {
+    if (index == kNone || !spend(exprs_[index].nodes)) return {};
+    return eval(index, ctx);
+  }
+  // The value of a side inside a tree.
+  Value side(std::uint32_t index, const RuleContext& ctx) {
     return index == kNone ? Value{} : eval(index, ctx);
   }
   GameObject* gameObjectOf(const ObjectRef& ref) const;
@@ -226,14 +239,25 @@ class RuleEngine {
   void setProperty(const Rule& rule, DisplayObject& obj, const Value& v);
   // Counts a nested node; false (with the chain's one console line) past the bound.
   bool enter();
-  // Takes steps from the run's budget; false once it is spent (the run is cut).
-  bool spend(std::uint64_t steps);
+  // Takes steps from the run's budget; false once it is spent (the run is cut: a cut run has
+  // none left).
+  bool spend(std::uint64_t steps) {
+    if (steps < budgetLeft_) [[likely]] {
+      budgetLeft_ -= steps;
+      return true;
+    }
+    return runCut_ ? false : overBudget();
+  }
+  bool spendText(std::size_t bytes) {
+    return bytes < kTextBytesPerStep || spend(bytes / kTextBytesPerStep);
+  }
+  bool overBudget();
+  void startRun();
   // Leaves out the rest of the run, with its one console line.
   void cutRun(const std::string& why);
   // Runs the node list of a rule, as one tick or one execute, catching what it throws.
   template <typename Body>
   void guarded(std::uint32_t rule, Body&& body);
-  Value evalNode(const Expr& e, const RuleContext& ctx);
   // Loads again when the project has been read anew since.
   void follow();
 
