@@ -679,6 +679,7 @@ TEST_P(GameManagerTest, TwentyThousandBodiesInOneSpotStopAtTheBoundAndTheFramesG
   ASSERT_TRUE(launch(folder));
   waitForScreen();
   EXPECT_EQ(a->physics->bodyCount(), kMaxLiveGameObjects);
+  EXPECT_EQ(a->settings().maxLiveGameObjects, kMaxLiveGameObjects);
   EXPECT_TRUE(
       a->log.contains("the game holds 5000 game objects, as many as it may; Box makes "
                       "no more"));
@@ -689,6 +690,38 @@ TEST_P(GameManagerTest, TwentyThousandBodiesInOneSpotStopAtTheBoundAndTheFramesG
   EXPECT_EQ(state()["objects"].size(), kMaxLiveGameObjects);
   gm().leaveGame();
   EXPECT_EQ(a->physics->bodyCount(), 0u);
+}
+
+TEST_P(GameManagerTest, TheSettingBoundsTheObjectsOfEveryScreenOfTheGame) {
+  realRules = true;
+  start(GetParam());
+  std::string error;
+  ASSERT_TRUE(a->options.settings.loadText(R"({"maxLiveGameObjects": 40})", "settings", error));
+  // Thirty placed on the way in, then spawns up to the bound; the next screen counts afresh.
+  std::string placed;
+  for (int i = 0; i < 30; ++i)
+    placed += "<ScreenElement name=\"P" + std::to_string(i) +
+              "\" mainType=\"ZoScreenSprite\" zPos=\"" + std::to_string(i + 1) +
+              "\" xPos=\"10\" yPos=\"10\" originalWidth=\"5\" originalHeight=\"5\" "
+              "physicsBodyType=\"None\" creationType=\"Located\" onScreenType=\"Camera\" "
+              "baseSpriteName=\"box.png\"/>";
+  ASSERT_TRUE(launch(
+      game("Bound", rulesProject({{"One",
+                                   onEvent("Game Init", repeat("Many", 50, spawn("Box"))) +
+                                       onEvent("Screen Press", changeTo("Two")),
+                                   spawnedBox("Box", false) + placed},
+                                  {"Two", onEvent("Game Init", repeat("Many", 50, spawn("Box"))),
+                                   spawnedBox("Box", false)}},
+                                 {}))));
+  waitForScreen();
+  EXPECT_EQ(gm().screens()->gameObject(0, 0)->get_movieClipList().size(), 10u);
+  EXPECT_TRUE(
+      a->log.contains("the game holds 40 game objects, as many as it may; Box makes no "
+                      "more"));
+  if (a->alerts->open()) a->alerts->press(1);  // the network test's, over the game
+  a->input->touch("began", 1, 300, 500);
+  EXPECT_EQ(state()["screen"], "Two");
+  EXPECT_EQ(gm().screens()->gameObject(1, 0)->get_movieClipList().size(), 40u);
 }
 
 TEST_P(GameManagerTest, TimersReadTheClockOfTheirTickAndTheFirstFrameCountsOneFrame) {
