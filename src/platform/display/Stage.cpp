@@ -116,12 +116,12 @@ ImagePtr Stage::newImageRect(const std::string& path, double w, double h, const 
   return img;
 }
 
-TextPtr Stage::newText(const std::string& text, const std::string& font, double size,
+TextPtr Stage::newText(const std::string& text, const FontChoice& font, double size,
                        const GroupPtr& parent) {
   return newText(text, font, size, 0, 0, parent);
 }
 
-TextPtr Stage::newText(const std::string& text, const std::string& font, double size, double width,
+TextPtr Stage::newText(const std::string& text, const FontChoice& font, double size, double width,
                        double height, const GroupPtr& parent) {
   auto t = Text::create(text, font, size, ctx_->fonts, width, height);
   place(t, parent);

@@ -94,10 +94,10 @@ class Stage {
   ImagePtr newImage(const std::string& path, const GroupPtr& parent = nullptr);
   ImagePtr newImageRect(const std::string& path, double w, double h,
                         const GroupPtr& parent = nullptr);
-  TextPtr newText(const std::string& text, const std::string& font, double size,
+  TextPtr newText(const std::string& text, const FontChoice& font, double size,
                   const GroupPtr& parent = nullptr);
   // The wrapped form: width (and height) of the box; 0 = as the text needs.
-  TextPtr newText(const std::string& text, const std::string& font, double size, double width,
+  TextPtr newText(const std::string& text, const FontChoice& font, double size, double width,
                   double height, const GroupPtr& parent = nullptr);
   // nullptr when the sheet is null or the sequence list is empty.
   SpritePtr newSprite(const ImageSheetPtr& sheet, const std::vector<SequenceData>& sequences,
