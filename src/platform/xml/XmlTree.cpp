@@ -17,6 +17,8 @@ constexpr std::string_view kProbe =
 
 XmlTree::XmlTree() { direct_ = check(); }
 
+XmlTree::XmlTree(bool viaAccessors) { direct_ = !viaAccessors && check(); }
+
 bool XmlTree::check() const {
   pugi::xml_document doc;
   if (!doc.load_buffer(kProbe.data(), kProbe.size())) return false;

@@ -21,8 +21,10 @@ namespace vs {
 
 class XmlTree {
  public:
-  // Checks the layout (a few microseconds).
+  // Checks the layout (a few microseconds). viaAccessors: every step through the library's
+  // accessors, the layout unchecked (what a mismatch falls back to).
   XmlTree();
+  explicit XmlTree(bool viaAccessors);
 
   // Whether the steps read the records directly.
   bool direct() const { return direct_; }
@@ -72,7 +74,8 @@ class XmlTree {
   // knows which element comes next starts its loads early. Does nothing through the accessors.
   VS_XML_STEP void prefetchAttributes(pugi::xml_node n) const {
     if (direct_ && !isNull(n))
-      __builtin_prefetch(reinterpret_cast<const void*>(word<std::uintptr_t>(raw(n), kFirstAttribute)));
+      __builtin_prefetch(
+          reinterpret_cast<const void*>(word<std::uintptr_t>(raw(n), kFirstAttribute)));
   }
 
   // Element children only: text, CDATA and other nodes between them are passed over.
