@@ -6,12 +6,17 @@
 # (port VS_STORE_PORT, 8000 by default), and the app's game store address and network test
 # point at it, unless the settings given with --settings name others. VS_STORE_PORT=none
 # starts no store. Likewise the cloud stand-in serves the sample cloud folder examples/cloud/
-# and the app's cloud settings point at it, unless the settings name cloud hosts.
+# and the app's cloud settings point at it, unless the settings name cloud hosts. The user
+# menu's privacy page is the store's privacy.html, and its contact and publish mails go to
+# sample addresses on example.com, unless the settings give their own.
+#
+# The build's output goes to standard error, so that standard output holds only what the app
+# prints (the headless `state` lines).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVS_BENCH=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target vorstel-simulator
+cmake --build build -j"$(nproc)" --target vorstel-simulator >&2
 source scripts/cloud-standin.sh
 
 port="${VS_STORE_PORT:-8000}"
@@ -59,6 +64,12 @@ if user:
 settings.setdefault("gameStoreUrl", "http://127.0.0.1:%d" % port)
 settings.setdefault("reachabilityHost", "127.0.0.1")
 settings.setdefault("reachabilityPort", port)
+# A setting given as "" is the same as one not given: there is no page or address to use.
+for key, value in (("privacyPolicyUrl", "http://127.0.0.1:%d/privacy.html" % port),
+                   ("contactAddress", "contact@example.com"),
+                   ("publishAddress", "publish@example.com")):
+    if not settings.get(key):
+        settings[key] = value
 with open(out, "w") as f:
     json.dump(settings, f)
 PY

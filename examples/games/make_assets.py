@@ -75,6 +75,29 @@ def hero_sheet(x, y):
     return (40, 90, 200, 255) if body or legs else (0, 0, 0, 0)
 
 
+def ring(size, rim, inside):
+    # A bubble: a bright rim around a see-through middle, with a glint at the upper left.
+    r = size / 2
+
+    def px(x, y):
+        d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+        if d > r:
+            return (0, 0, 0, 0)
+        if math.hypot(x + 0.5 - r * 0.6, y + 0.5 - r * 0.6) <= r * 0.18:
+            return (255, 255, 255, 255)
+        return (*rim, 255) if d > r - size / 10 else (*inside, 90)
+
+    return px
+
+
+def gradient(top, bottom, h):
+    def px(x, y):
+        t = y / (h - 1)
+        return (*(round(a + (b - a) * t) for a, b in zip(top, bottom)), 255)
+
+    return px
+
+
 def main():
     bounce = os.path.join(HERE, "bounce")
     png(os.path.join(bounce, "ball.png"), 64, 64, disc(64, (230, 80, 40)))
@@ -92,6 +115,12 @@ def main():
     png(os.path.join(catch, "star.png"), 40, 40, star(40, (250, 210, 40)))
     png(os.path.join(catch, "basket.png"), 64, 16, solid((140, 90, 40)))
     tone(os.path.join(catch, "ding.wav"), [880, 1320], ms=120)
+
+    pop = os.path.join(HERE, "pop")
+    os.makedirs(pop, exist_ok=True)
+    png(os.path.join(pop, "water.png"), 40, 71, gradient((30, 90, 150), (8, 30, 70), 71))
+    png(os.path.join(pop, "bubble.png"), 80, 80, ring(80, (200, 240, 255), (150, 210, 240)))
+    tone(os.path.join(pop, "pop.wav"), [1200, 600], ms=90)
 
 
 if __name__ == "__main__":

@@ -1,35 +1,50 @@
 #!/usr/bin/env python3
-"""Writes the sample game store: a Game of the Day and three trending games, each a tiny game
-with images drawn here (no art from elsewhere), and the manifests with each file's exact size.
+"""Writes the sample game store: the sample games of examples/games as the Game of the Day and
+the trending games, with icons drawn here (no art from elsewhere), the manifests naming each
+game file with its exact size, and the store's privacy page.
 
     make-store.py [--base http://127.0.0.1:8000] [--out DIR]
 
 --base is the address the store is served at (the manifests hold absolute file URLs); --out is
-the folder to write (default: beside this script). The tree goes under
-"VorstelSimulatorGameStore/" in it.
+the folder to write (default: beside this script). The showcase's tree goes under
+"VorstelSimulatorGameStore/" in it, the games' files under "games/": in the default folder that
+is a link to examples/games, elsewhere a copy of the files the games' manifests list.
 """
 import argparse
 import math
 import os
+import shutil
 import struct
 import urllib.parse
+import xml.etree.ElementTree as ET
 import zlib
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+GAMES_DIR = os.path.join(os.path.dirname(HERE), "games")
 STORE = "VorstelSimulatorGameStore"
+PRIVACY = "privacy.html"
 
-# name, author, e-mail, store link, colours (background, shape), shape
-GAMES = {
-    "today": ("Pebble Drop", "Vorstel Samples", "samples@example.org", "com.example.pebbledrop",
-              ((40, 70, 120), (250, 200, 60)), "circle"),
-    "trending": [
-        ("Star Hop", "Vorstel Samples", "samples@example.org", "com.example.starhop",
-         ((30, 30, 60), (255, 240, 120)), "star"),
-        ("Lantern", "Vorstel Samples", "", "com.example.lantern",
-         ((60, 20, 20), (255, 150, 40)), "diamond"),
-        ("Tiny Tide", "Vorstel Samples", "samples@example.org", "",
-         ((20, 90, 110), (200, 240, 250)), "wave"),
-    ],
-}
+# The game folder of examples/games, its store link, its icon's colours (background, shape)
+# and shape. The first is the Game of the Day, the others are trending in this order.
+GAMES = [
+    ("bounce", "com.example.bounce", ((28, 28, 40), (230, 80, 40)), "circle"),
+    ("catch", "com.example.catch", ((20, 20, 50), (250, 210, 40)), "star"),
+    ("pop", "com.example.pop", ((30, 90, 150), (200, 240, 255)), "ring"),
+    ("glide", "com.example.glide", ((20, 40, 70), (90, 160, 70)), "wave"),
+]
+
+PRIVACY_PAGE = """<!DOCTYPE html>
+<html lang="en">
+<head><meta charset="utf-8"><title>Privacy Policy</title></head>
+<body>
+<h1>Privacy Policy</h1>
+<p>This is the sample game store of Vorstel Simulator, served on this computer only (loopback)
+by <code>scripts/run.sh</code>. It keeps no record of who fetches its games, sets no cookies and
+sends nothing anywhere.</p>
+<p>Questions: <a href="mailto:contact@example.com">contact@example.com</a>.</p>
+</body>
+</html>
+"""
 
 
 def png(width, height, pixel):
@@ -53,8 +68,8 @@ def inside(shape, u, v):
     """Whether (u, v) in -1..1 lies inside the shape."""
     if shape == "circle":
         return u * u + v * v <= 0.55
-    if shape == "diamond":
-        return abs(u) + abs(v) <= 0.8
+    if shape == "ring":
+        return 0.3 <= u * u + v * v <= 0.55 or math.hypot(u + 0.3, v + 0.3) <= 0.12
     if shape == "wave":
         return v > 0.25 * math.sin(u * 4) and v < 0.7
     # star: five points
@@ -74,27 +89,13 @@ def icon(size, colours, shape):
     return png(size, size, pixel)
 
 
-def project(name, shape):
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
-<Project name="{name}" initialScreenName="Main" width="640" height="960" isLandscape="false"
-         gravityX="0"
-         gravityY="9.8">
-  <SpriteList>
-    <Sprite name="piece.png"/>
-  </SpriteList>
-  <ScreenList>
-    <Screen name="Main" screenScaleAmount="1" screenXPos="0" screenYPos="0"
-            boundedGameObjectName="None" leftBound="0" rightBound="1" topBound="0" bottomBound="1">
-      <ScreenElementList>
-        <ScreenElement name="Piece" mainType="ZoScreenSprite" xPos="320" yPos="200" zPos="0"
-                       originalWidth="96" originalHeight="96" creationType="Located"
-                       onScreenType="Camera" baseSpriteName="piece.png"/>
-      </ScreenElementList>
-      <ScreenECAList/>
-    </Screen>
-  </ScreenList>
-</Project>
-""".encode()
+def read_game(folder):
+    """The game's name, author and e-mail, its project file and its files, from its manifest."""
+    root = ET.parse(os.path.join(GAMES_DIR, folder, "files.xml")).getroot()
+    info, files = root[0], root[1]
+    names = [f.get("name") for f in files if f.get("name") != "files.xml"]
+    return (info.get("gameName"), info.get("createdBy"), info.get("email"),
+            files.get("projectFileName"), names)
 
 
 def game_info(name, author, email, link):
@@ -108,35 +109,55 @@ def write(path, data):
         f.write(data)
 
 
-def write_game(root, base, folder, game, icon_name, icon_size):
-    name, author, email, link, colours, shape = game
-    files = {"project.xml": project(name, shape), "piece.png": icon(96, colours, shape)}
+def serve_games(out):
+    """Makes OUT/games hold the games' files: a link in the default folder, else copies."""
+    served = os.path.join(out, "games")
+    if os.path.realpath(out) == HERE:
+        if not os.path.islink(served):
+            os.symlink(os.path.join("..", "games"), served)
+        return
+    for folder, *_ in GAMES:
+        *_, names = read_game(folder)
+        os.makedirs(os.path.join(served, folder), exist_ok=True)
+        for name in names:
+            shutil.copyfile(os.path.join(GAMES_DIR, folder, name),
+                            os.path.join(served, folder, name))
+
+
+def write_game(out, base, store_folder, game, icon_name, icon_size):
+    folder, link, colours, shape = game
+    name, author, email, project, names = read_game(folder)
     entries = []
-    for file_name, data in files.items():
-        rel = f"games/{folder}/{file_name}"
-        write(os.path.join(root, rel), data)
-        url = base + "/" + urllib.parse.quote(rel)
-        entries.append(f'    <FileEntry path="{url}" size="{len(data)}"/>')
+    for file_name in names:
+        size = os.path.getsize(os.path.join(GAMES_DIR, folder, file_name))
+        url = base + "/" + urllib.parse.quote(f"games/{folder}/{file_name}")
+        entries.append(f'    <FileEntry path="{url}" size="{size}"/>')
     manifest = ("<ProjectManifest>\n  " + game_info(name, author, email, link) +
-                '\n  <FileList projectFileName="project.xml">\n' + "\n".join(entries) +
+                f'\n  <FileList projectFileName="{project}">\n' + "\n".join(entries) +
                 "\n  </FileList>\n</ProjectManifest>\n")
-    write(os.path.join(root, STORE, folder, "files.xml"), manifest.encode())
-    write(os.path.join(root, STORE, folder, icon_name), icon(icon_size, colours, shape))
+    write(os.path.join(out, STORE, store_folder, "files.xml"), manifest.encode())
+    write(os.path.join(out, STORE, store_folder, icon_name), icon(icon_size, colours, shape))
+    return game_info(name, author, email, link), name
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--base", default="http://127.0.0.1:8000")
-    parser.add_argument("--out", default=os.path.dirname(os.path.abspath(__file__)))
+    parser.add_argument("--out", default=HERE)
     args = parser.parse_args()
     base = args.base.rstrip("/")
-    write_game(args.out, base, "TodaysGame", GAMES["today"], "icon.png", 256)
-    names = []
-    for game in GAMES["trending"]:
-        write_game(args.out, base, "TrendingGames/" + game[0], game, "icon96x96.png", 96)
-        names.append("  " + game_info(*game[:4]))
-    listing = "<TrendingList>\n" + "\n".join(names) + "\n</TrendingList>\n"
+    # Written afresh, so that a game taken out of the list leaves no folder behind.
+    shutil.rmtree(os.path.join(args.out, STORE), ignore_errors=True)
+    serve_games(args.out)
+    write_game(args.out, base, "TodaysGame", GAMES[0], "icon.png", 256)
+    listed = []
+    for game in GAMES[1:]:
+        name = read_game(game[0])[0]
+        info, _ = write_game(args.out, base, "TrendingGames/" + name, game, "icon96x96.png", 96)
+        listed.append("  " + info)
+    listing = "<TrendingList>\n" + "\n".join(listed) + "\n</TrendingList>\n"
     write(os.path.join(args.out, STORE, "TrendingGames", "files.xml"), listing.encode())
+    write(os.path.join(args.out, PRIVACY), PRIVACY_PAGE.encode())
 
 
 if __name__ == "__main__":

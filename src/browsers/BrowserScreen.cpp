@@ -9,11 +9,10 @@ namespace vs {
 void BrowserScreen::screenIn(const ScreenParams&) {
   App& a = app();
   const double W = getCurrentScreenWidth(), H = getCurrentScreenHeight();
-  const Color back = rgb(245 / 255.0, 246 / 255.0, 245 / 255.0);
-  a.stage->setBackgroundColor(back);
+  a.stage->setBackgroundColor(kBrowserBackground);
   auto rect = a.stage->newRect(W, H, a.g.mGameHolder);
   rect->setPosition(W / 2, H / 2);
-  rect->setFillColor(back);
+  rect->setFillColor(kBrowserBackground);
   background = rect;
 }
 

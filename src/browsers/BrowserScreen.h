@@ -10,6 +10,8 @@ namespace vs {
 
 // The height of the browsers' tab bar.
 inline constexpr double kTabBarHeight = 98;
+// The browsers' background, (245, 246, 245), which their row areas share.
+inline const Color kBrowserBackground{245 / 255.0, 246 / 255.0, 245 / 255.0, 1};
 
 class BrowserScreen : public ScreenModule {
  public:

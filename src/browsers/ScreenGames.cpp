@@ -16,7 +16,6 @@ namespace vs {
 namespace {
 
 constexpr double kCardHeight = 660, kRowHeight = 144;
-const Color kScreenBack = rgb(245 / 255.0, 246 / 255.0, 245 / 255.0);
 const Color kHeaderGrey = rgb(74 / 255.0, 74 / 255.0, 74 / 255.0);
 const Color kRowText = rgb(51 / 255.0, 51 / 255.0, 51 / 255.0);
 const Color kBarBack = rgb(185 / 255.0, 211 / 255.0, 244 / 255.0);
@@ -148,7 +147,7 @@ void ScreenGames::startFetch(const std::vector<std::string>& segments,
   ++pendingFetches_;
   a.net->download(url, dest,
                   [this, entry, onEnded = std::move(onEnded), errorLine](const NetEvent& ev) {
-                    if (ev.phase != "ended" && !ev.isError) return;
+                    if (!ev.isError && logProgressPhase(ev)) return;
                     if (ev.isError)
                       app().log.print(errorLine);
                     else
@@ -222,7 +221,9 @@ void ScreenGames::onTrendingGamesFilesXml() {
         },
         kFilesXmlError);
   }
-  tableView->insertRow({kRowHeight, {1, 1, 1, 0}, {{"gameName", std::string(kSpacerName)}}});
+  // An empty list adds no rows at all.
+  if (i > 0)
+    tableView->insertRow({kRowHeight, {1, 1, 1, 0}, {{"gameName", std::string(kSpacerName)}}});
 }
 
 void ScreenGames::onTrendingGamesIcon() {
@@ -376,7 +377,7 @@ void ScreenGames::drawTrendingRow(TableRow& row) {
   RowButtons buttons;
   auto tapArea = a.stage->newRect(W - 192, kRowHeight, g);
   tapArea->setPosition(W / 2 - 96, 72);
-  tapArea->setFillColor(kScreenBack);
+  tapArea->setFillColor(kBrowserBackground);
   tapArea->addTapListener([this, index](TapEvent&) { return onRowButtonTap(index); });
   buttons.tapArea = tapArea;
   if (auto icon = a.stage->newImageRect(tempPath(iconRel), 120, 120, g)) icon->setPosition(84, 84);

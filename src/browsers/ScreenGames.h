@@ -88,6 +88,9 @@ class ScreenGames : public BrowserScreen {
 
   void drawCard(TableRow& row);
   void drawTrendingRow(TableRow& row);
+  // Every download listener of the showcase logs the "began" and "progress" phases; true
+  // when the event was one of them.
+  static bool logProgressPhase(const NetEvent& event);
   void startFetch(const std::vector<std::string>& segments,
                   std::function<void(const NetEvent&)> onEnded, const char* errorLine);
   void fetchEnded();

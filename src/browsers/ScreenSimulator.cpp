@@ -8,6 +8,7 @@
 
 #include "browsers/BrowserUi.h"
 #include "browsers/ScreenGames.h"
+#include "platform/files/ReadFile.h"
 #include "platform/xml/XmlNode.h"
 #include "runtime/GameData.h"
 #include "screens/ScreenUser.h"
@@ -21,6 +22,8 @@ namespace vs {
 namespace {
 
 constexpr double kRowHeight = 144;
+// A row keeps its game's icon in memory up to this size (an icon is 120 x 120).
+constexpr std::size_t kMaxKeptIconBytes = std::size_t{4} << 20;
 const char* kBannerSpacerRow = "extraRowForBanner";
 const char* kPrompt =
     "To play the games you created with Vorstel Creator, you have to connect your Dropbox "
@@ -363,17 +366,29 @@ void ScreenSimulator::drawGameRow(TableRow& row) {
 
   auto area = a.stage->newRect(W - 192, kRowHeight, view);
   area->setPosition(W / 2 - 96, 72);
-  area->setFillColor(grey(245) /* the browsers' background */);
+  area->setFillColor(kBrowserBackground);
   area->setField("id", gameName);
   area->addTapListener([this, index](TapEvent&) { return onRowButtonTap(index); });
   buttons.rowArea = area;
 
   const std::string mirroredIcon = gameName + "/gameIcon.png";
   std::string iconPath = a.resourcePath("ui/gameIcon.png");
+  std::shared_ptr<const std::string> iconBytes;
   if (a.files->fileExists(mirroredIcon, BaseDir::Documents))
-    if (auto p = a.files->path(mirroredIcon, BaseDir::Documents)) iconPath = *p;
+    if (auto p = a.files->path(mirroredIcon, BaseDir::Documents)) {
+      iconPath = *p;
+      // Clear Game Data may delete it before it is first drawn; the row keeps it all the same.
+      std::string why;
+      if (auto bytes = readRegularFile(*p, kMaxKeptIconBytes, why))
+        iconBytes = std::make_shared<const std::string>(std::move(*bytes));
+      else
+        a.log.print("My Games: " + mirroredIcon + " is not kept for the row (" + why + ")");
+    }
   auto icon = a.stage->newImageRect(iconPath, 120, 120, view);
-  if (icon) icon->setPosition(84, 84);
+  if (icon) {
+    icon->setPosition(84, 84);
+    icon->keepContents(std::move(iconBytes));
+  }
   if (auto play = uiSprite("buttonsSS", "play", view)) play->setPosition(84, 84);
   if (auto line = a.stage->newImageRect(a.resourcePath("ui/line.png"), 2000, 4, view)) {
     line->setAnchor(0, 0.5);
@@ -791,19 +806,26 @@ void ScreenSimulator::clearGameData(const std::string& gameName) {
     for (auto it = std::filesystem::recursive_directory_iterator(mirror, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
       if (!it->is_directory(ec) || it->is_symlink(ec)) entries.push_back(it->path());
-    const bool removed = a.files->removeTreeStrictChild(BaseDir::Documents, gameName);
+    std::vector<Files::RemovalFailure> failures;
+    const bool removed = a.files->removeTreeStrictChild(BaseDir::Documents, gameName, &failures);
+    // The system's reason for what stayed.
+    auto reason = [&failures](const std::string& path) {
+      for (const auto& f : failures)
+        if (f.path == path) return f.message;
+      return std::string("it could not be removed");
+    };
     for (const auto& e : entries) {
       std::error_code gone;
       const bool stays =
           std::filesystem::symlink_status(e, gone).type() != std::filesystem::file_type::not_found;
       const std::string shown = std::filesystem::relative(e, mirror, gone).string();
       if (stays)
-        a.log.print("Error removing file: " + shown + ":it could not be removed");
+        a.log.print("Error removing file: " + shown + ":" + reason(shown));
       else
         a.log.print(shown + " removed");
     }
     if (!removed && entries.empty())
-      a.log.print("Error removing file: " + gameName + ":the folder could not be removed");
+      a.log.print("Error removing file: " + gameName + ":" + reason(""));
   }
   if (haveProject)
     if (auto box = gameBoxName(projectName))

@@ -47,11 +47,8 @@ std::string fileEntryProblem(const ManifestFileEntry& entry) {
   return "";
 }
 
-bool isPlainDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
+bool sizeMatches(std::uint64_t bytes, const std::optional<std::string>& size) {
+  return size && std::to_string(bytes) == *size;
 }
 
 std::string gameStoreFileUrl(std::string_view base, const std::vector<std::string>& segments) {

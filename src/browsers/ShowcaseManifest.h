@@ -5,6 +5,7 @@
 // Every name that becomes a folder or file of the cache (a game's name, a file entry's base
 // name) must be one plain path segment; a game whose names are not gets no folder and no
 // downloads. Names go into URLs percent-encoded, segment by segment.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +46,11 @@ std::string entryBaseName(std::string_view path);
 // or https and its base name a plain segment.
 std::string fileEntryProblem(const ManifestFileEntry& entry);
 
-// Text made only of the digits 0-9 (at least one).
-bool isPlainDigits(std::string_view text);
+// The one size rule of the cache: a file of `bytes` bytes is the entry's file when the
+// decimal text of its size equals the entry's size text exactly. A size written with a
+// leading zero, a sign or a decimal point ("0123", "+123", "123.0") never does, and neither
+// does an entry without a size, so such a file is fetched at every start.
+bool sizeMatches(std::uint64_t bytes, const std::optional<std::string>& size);
 
 // base + "/VorstelSimulatorGameStore/" + the segments, each percent-encoded, joined by "/".
 std::string gameStoreFileUrl(std::string_view base, const std::vector<std::string>& segments);

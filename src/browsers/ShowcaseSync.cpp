@@ -1,6 +1,8 @@
 // The showcase's game sync and launch: PLAY GAME on the card and a tap on a trending row
 // bring every file of the game's file list into the cache, then hand the game to the game
 // screen.
+#include <set>
+
 #include "browsers/BrowserUi.h"
 #include "browsers/ScreenGames.h"
 #include "browsers/ShowcaseManifest.h"
@@ -22,13 +24,19 @@ std::string tempPath(const std::string& rel) {
   return p ? *p : std::string();
 }
 
-// A size text of plain digits without its leading zeros ("0" stays).
-std::string withoutLeadingZeros(const std::string& digits) {
-  auto first = digits.find_first_not_of('0');
-  return first == std::string::npos ? "0" : digits.substr(first);
-}
-
 }  // namespace
+
+bool ScreenGames::logProgressPhase(const NetEvent& event) {
+  if (event.phase == "began") {
+    app().log.print("Progress Phase: download has began " + numberToText(event.bytesEstimated));
+    return true;
+  }
+  if (event.phase == "progress") {
+    app().log.print("Progress Phase: " + numberToText(event.bytesTransferred));
+    return true;
+  }
+  return false;
+}
 
 bool ScreenGames::playGameButtonTouchHandler(TouchEvent& event) {
   if (tableViewIsLocked) return true;
@@ -109,8 +117,15 @@ void ScreenGames::runSync(Kind kind, const std::string& folder, const std::strin
     endSyncIdle();
     return;
   }
+  // Each entry has a file of its own in the game's folder: two of one name would be fetched
+  // to one path at once, and one named like the manifest would replace it.
+  std::set<std::string> bases;
   for (const auto& entry : list->entries) {
-    const std::string problem = fileEntryProblem(entry);
+    std::string problem = fileEntryProblem(entry);
+    const std::string base = entryBaseName(entry.path);
+    if (problem.empty() && base == "files.xml") problem = "its file name is the manifest's";
+    if (problem.empty() && !bases.insert(base).second)
+      problem = "another entry of the list has its file name";
     if (problem.empty()) continue;
     a.log.print(entry.path + " cannot be fetched: " + problem + "; the game is not synced");
     endSyncIdle();
@@ -127,7 +142,7 @@ void ScreenGames::runSync(Kind kind, const std::string& folder, const std::strin
     const std::string local = folder + base;
     auto present = a.files->fileSize(local, BaseDir::Temporary);
     a.g.mDownloadedFileList[base] = DownloadedFile{local, temporary};
-    if (present && entry.size && std::to_string(*present) == *entry.size) {
+    if (present && sizeMatches(*present, entry.size)) {
       a.log.print(entry.path + " is exist and unchanged");
       ++numOfTotalFilesDownloaded;
       if (fill) fill->setXScale(static_cast<double>(numOfTotalFilesDownloaded) / numOfTotalFiles);
@@ -156,25 +171,15 @@ void ScreenGames::onGameFileEvent(Kind kind, std::uint64_t sync, const std::stri
     a.log.print(kFileError);
     return;
   }
-  if (event.phase == "began") {
-    a.log.print("Progress Phase: download has began " + numberToText(event.bytesEstimated));
-    return;
-  }
-  if (event.phase == "progress") {
-    a.log.print("Progress Phase: " + numberToText(event.bytesTransferred));
-    return;
-  }
-  if (event.phase != "ended") return;
-  // A body of another length than the manifest gives is not the listed file.
-  if (size && isPlainDigits(*size)) {
+  if (logProgressPhase(event) || event.phase != "ended") return;
+  // Whatever the server sent is stored and counted; a size the manifest gives otherwise only
+  // means that the next start fetches the file again.
+  if (size) {
     auto got = a.files->fileSize(local, BaseDir::Temporary);
-    if (!got || std::to_string(*got) != withoutLeadingZeros(*size)) {
-      a.files->removeFile(local, BaseDir::Temporary);
+    if (!got || !sizeMatches(*got, size))
       a.log.print(local + " has " + (got ? std::to_string(*got) : std::string("no")) +
-                  " bytes, not the " + *size + " its file list gives");
-      a.log.print(kFileError);
-      return;
-    }
+                  " bytes, not the " + *size + " its file list gives; it is fetched again at " +
+                  "the next start");
   }
   ++numOfTotalFilesDownloaded;
   RectPtr fill = kind == Kind::Todays ? todaysGameLoadingBar : loadingBar;

@@ -176,7 +176,9 @@ std::string dropboxModule::authHeader(const std::string& token, const std::strin
 // --- the login ---
 
 void dropboxModule::postRequestToken() {
-  // A new login replaces the request token pair of one that did not finish.
+  // A new login replaces the request token pair of one that did not finish, and its
+  // requests.
+  dropTokenRequests();
   loginUnderWay_ = false;
   requestToken_.clear();
   requestTokenSecret_.clear();
@@ -187,10 +189,13 @@ void dropboxModule::postRequestToken() {
   RequestParams p;
   p.headers = {{"Content-Type", "text/plain"}, {"Authorization", authHeader("", "", false)}};
   std::weak_ptr<bool> alive = alive_;
-  s_.net.request("POST", c_.apiUrl + "/1/oauth/request_token", std::move(p),
-                 [this, alive](const NetEvent& ev) {
-                   if (auto a = alive.lock(); a && *a) requestToken_ret(ev);
-                 });
+  requestTokenRequest_ = s_.net.request("POST", c_.apiUrl + "/1/oauth/request_token", std::move(p),
+                                        [this, alive](const NetEvent& ev) {
+                                          if (auto a = alive.lock(); a && *a) {
+                                            requestTokenRequest_ = 0;
+                                            requestToken_ret(ev);
+                                          }
+                                        });
 }
 
 void dropboxModule::requestToken_ret(const NetEvent& event) {
@@ -215,8 +220,10 @@ void dropboxModule::requestToken_ret(const NetEvent& event) {
   };
   if (c_.android) {
     s_.webPopup.showWebPopup(0, 0, w, h, url, listener);
+    loginPopup_ = s_.webPopup.openings();
   } else {
     s_.webPopup.showWebPopup(0, 108, w, h - 108, url, listener);
+    loginPopup_ = s_.webPopup.openings();
     if (c_.requester)
       if (DropboxRequester* r = c_.requester(g_.mDropboxRequestFrom)) r->addTopNavigationBar();
   }
@@ -252,10 +259,38 @@ void dropboxModule::postAccessToken() {
   p.headers = {{"Content-Type", "text/plain"},
                {"Authorization", authHeader(requestToken_, requestTokenSecret_, true)}};
   std::weak_ptr<bool> alive = alive_;
-  s_.net.request("POST", c_.apiUrl + "/1/oauth/access_token", std::move(p),
-                 [this, alive](const NetEvent& ev) {
-                   if (auto a = alive.lock(); a && *a) getAccess_ret(ev);
-                 });
+  accessTokenRequest_ = s_.net.request("POST", c_.apiUrl + "/1/oauth/access_token", std::move(p),
+                                       [this, alive](const NetEvent& ev) {
+                                         if (auto a = alive.lock(); a && *a) {
+                                           accessTokenRequest_ = 0;
+                                           getAccess_ret(ev);
+                                         }
+                                       });
+}
+
+void dropboxModule::dropTokenRequests() {
+  for (RequestId* id : {&requestTokenRequest_, &accessTokenRequest_}) {
+    if (*id) s_.net.cancel(*id);
+    *id = 0;
+  }
+}
+
+bool dropboxModule::loginPending() const {
+  return loginUnderWay_ || requestTokenRequest_ != 0 || accessTokenRequest_ != 0;
+}
+
+bool dropboxModule::loginPopupOpen() const {
+  return loginPopup_ != 0 && s_.webPopup.isOpen() && s_.webPopup.openings() == loginPopup_;
+}
+
+void dropboxModule::cancelLogin() {
+  const bool pending = loginPending(), shown = loginPopupOpen();
+  dropTokenRequests();
+  loginUnderWay_ = false;
+  requestToken_.clear();
+  requestTokenSecret_.clear();
+  loginPopup_ = 0;
+  if (pending || shown) s_.log.print("Cloud login cancelled; nothing was stored");
 }
 
 void dropboxModule::getAccess_ret(const NetEvent& event) {

@@ -150,10 +150,23 @@ class dropboxModule {
   bool loginUnderWay() const { return loginUnderWay_; }
   const std::string& root() const { return root_; }
 
+  // A login is at one of its steps: a token request out, or its authorisation page open and
+  // not yet returned.
+  bool loginPending() const;
+  // The open web pop-up is the login's authorisation page.
+  bool loginPopupOpen() const;
+  // The user left the login (its page closed, or the back key before the page came): its
+  // token requests are dropped, so no later reply stores a token or signs the user in, and
+  // its request token is forgotten; one console line. The caller closes the pop-up. Nothing
+  // happens when neither a login nor its page is there.
+  void cancelLogin();
+
  private:
   void requestToken_ret(const NetEvent& event);
   void getAccess_ret(const NetEvent& event);
   void dispatchLogin();
+  // Drops the token requests still out; their listeners never run.
+  void dropTokenRequests();
   // GET of the API host's path with the kept auth string.
   void apiGet(const std::string& path, DropboxListener listener);
   // The same for a cloud path under prefix, each of its pieces a plain name, escaped.
@@ -171,6 +184,8 @@ class dropboxModule {
   std::string keptAuth_;
   DownloadDelegate delegate_;
   bool loginUnderWay_ = false;
+  RequestId requestTokenRequest_ = 0, accessTokenRequest_ = 0;  // 0: none out
+  std::uint64_t loginPopup_ = 0;  // the pop-up opening that shows the login's page
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

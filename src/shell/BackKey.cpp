@@ -4,8 +4,11 @@
 #include "browsers/ScreenSimulator.h"
 #include "runtime/GameManager.h"
 #include "runtime/ScreenSimulatorGame.h"
+#include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
+#include "services/Dropbox.h"
 #include "shell/App.h"
+#include "shell/WebPopupCloseBar.h"
 #include "shell/helperFunctions.h"
 
 namespace vs {
@@ -30,6 +33,20 @@ void closePopUpMenu(Browser& browser) {
       kSheetSlideMs, [&browser](const TimerEvent&) { browser.clearNativeBackground(); });
 }
 
+// The open web pop-up, with the bar of the screen that made it (the user menu's and My
+// Games' in the order the key tries them).
+void leaveWebPopUp(App& a) {
+  for (WebPopupCloseBar* owner : {static_cast<WebPopupCloseBar*>(a.mScreenUser.get()),
+                                  static_cast<WebPopupCloseBar*>(a.mScreenSimulator.get()),
+                                  static_cast<WebPopupCloseBar*>(a.mScreenHowTo.get())}) {
+    if (owner && owner->topNavigationBarCloseButton) {
+      owner->leaveWebPopUp();
+      return;
+    }
+  }
+  leaveOpenWebPopUp();
+}
+
 }  // namespace
 
 bool isBackKeyRelease(const KeyEvent& event) {
@@ -41,6 +58,16 @@ bool isBackKeyRelease(const KeyEvent& event) {
 bool onBackKey(KeyEvent& event) {
   if (!isBackKeyRelease(event)) return false;
   App& a = app();
+  // The web pop-up lies above everything and, on Android, has no close bar: the back key is
+  // its way out, so it goes first. A cloud login on its way to its page ends the same way.
+  if (a.webPopup && a.webPopup->isOpen()) {
+    leaveWebPopUp(a);
+    return true;
+  }
+  if (a.mDropbox && a.mDropbox->loginPending()) {
+    a.mDropbox->cancelLogin();
+    return true;
+  }
   if (a.g.mOrientationRect) return true;
   if (a.g.mCurrentScreenName == a.mScreenSimulatorGame->name) {
     a.mGameManager->leaveGame();  // the exit button's sequence

@@ -2,6 +2,8 @@
 // The hardware back key: one listener that closes what is open, leaves a running game, or
 // leaves the key to the platform. It acts on the key's release; the first case that matches
 // handles and consumes the key:
+//   0. a web pop-up is open: close it (with its close bar; a cloud login whose page it is is
+//      cancelled), or a cloud login is on its way to its page: cancel it;
 //   1. the turn-the-device overlay shows: nothing more;
 //   2. the game screen is current: leave the game (the exit button's sequence);
 //   3. the user menu's web pop-up is open: close it;

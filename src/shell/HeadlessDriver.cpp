@@ -68,6 +68,11 @@ nlohmann::ordered_json appState(App& a) {
                      {"state", WebPopup::stateName(a.webPopup->state())}};
   else
     s["webPopup"] = nullptr;
+  // The stand-ins' sheets (mail, store, share) take every touch while open.
+  if (const PopupCall* sheet = a.popups->openSheet())
+    s["sheet"] = {{"kind", sheet->name}, {"buttons", a.popups->sheetButtons()}};
+  else
+    s["sheet"] = nullptr;
   if (a.mScreenSimulator) s["myGames"] = a.mScreenSimulator->stateJson();
   addServiceState(s);
   s["game"] = gameState(a);

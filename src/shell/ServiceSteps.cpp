@@ -102,7 +102,25 @@ void reportAppScore(const std::string& name, double value) {
 }
 
 void addServiceState(nlohmann::ordered_json& state) {
-  state["ads"] = nlohmann::ordered_json::parse(app().mAdNetworks->stateJson().dump());
+  App& a = app();
+  state["ads"] = nlohmann::ordered_json::parse(a.mAdNetworks->stateJson().dump());
+  // The game network's leaderboard and achievement calls join the other vendor calls.
+  nlohmann::ordered_json& log = state["platformLog"];
+  if (!log.is_array()) log = nlohmann::ordered_json::array();
+  for (const SdkCall& call : a.mGameNetwork->calls()) {
+    if (call.name == "request") {
+      const std::string command = call.args.value("command", "");
+      if (command != "setHighScore" && command != "unlockAchievement") continue;
+      log.push_back({{"call", "gameNetwork." + command},
+                     {"params", nlohmann::ordered_json::parse(call.args["params"].dump())}});
+    } else if (call.name == "show") {
+      nlohmann::ordered_json entry = {{"call", "gameNetwork.show"},
+                                      {"screen", call.args.value("screen", "")}};
+      if (call.args.contains("options"))
+        entry["options"] = nlohmann::ordered_json::parse(call.args["options"].dump());
+      log.push_back(std::move(entry));
+    }
+  }
 }
 
 bool runServiceStep(const std::string& cmd, std::istream& args) {

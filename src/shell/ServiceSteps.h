@@ -27,7 +27,8 @@ void showBannerAd();
 void hideBannerAd();
 void cancelNetworkRequest(std::uint64_t id);
 
-// What the services add to the headless `state` line.
+// What the services add to the headless `state` line: "ads", and the game network's
+// leaderboard and achievement calls appended to "platformLog".
 void addServiceState(nlohmann::ordered_json& state);
 // Script steps of the services ("push FILE"); false when the step is not theirs or fails.
 bool runServiceStep(const std::string& cmd, std::istream& args);

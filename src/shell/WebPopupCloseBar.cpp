@@ -1,6 +1,7 @@
 #include "shell/WebPopupCloseBar.h"
 
 #include "platform/dialogs/WebPopup.h"
+#include "services/Dropbox.h"
 #include "shell/App.h"
 #include "shell/helperFunctions.h"
 
@@ -35,6 +36,28 @@ void WebPopupCloseBar::clearWebPopUpElements() {
   topNavigationBarCloseButton.reset();
 }
 
+namespace {
+
+// A login left half-way must not sign the user in later, nor open its page over whatever
+// comes next.
+void cancelLoginLeft() {
+  App& a = app();
+  if (a.mDropbox && (a.mDropbox->loginPopupOpen() || a.mDropbox->loginPending()))
+    a.mDropbox->cancelLogin();
+}
+
+}  // namespace
+
+void leaveOpenWebPopUp() {
+  cancelLoginLeft();
+  if (app().webPopup) app().webPopup->cancelWebPopup();
+}
+
+void WebPopupCloseBar::leaveWebPopUp() {
+  cancelLoginLeft();
+  clearWebPopUpElements();
+}
+
 bool WebPopupCloseBar::topNavigationBarCloseButtonTouchHandler(TouchEvent& event) {
   App& a = app();
   auto self = event.targetObject();
@@ -49,7 +72,7 @@ bool WebPopupCloseBar::topNavigationBarCloseButtonTouchHandler(TouchEvent& event
   if (event.phase == "ended" || event.phase == "cancelled") {
     a.input->setFocus(nullptr, event.id);
     self->setField("isFocus", Value{});
-    clearWebPopUpElements();
+    leaveWebPopUp();
   }
   return true;
 }

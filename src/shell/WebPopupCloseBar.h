@@ -11,6 +11,10 @@
 
 namespace vs {
 
+// The user leaves the open web pop-up when no screen holds a bar over it (Android): a cloud
+// login under way is cancelled, and the pop-up closes.
+void leaveOpenWebPopUp();
+
 class WebPopupCloseBar {
  public:
   DisplayObjectPtr topNavigationBar;
@@ -21,6 +25,9 @@ class WebPopupCloseBar {
   // Closes the web pop-up, whichever is open, removes the bar and the text and clears both
   // fields; also when nothing is open.
   void clearWebPopUpElements();
+  // The user leaves the open pop-up ("Close", the back key): a cloud login under way (its
+  // page, or a token request) is cancelled first, then clearWebPopUpElements().
+  void leaveWebPopUp();
   // The "Close" text's touch listener (the button pattern: it acts on the release of the
   // touch that began on it).
   bool topNavigationBarCloseButtonTouchHandler(TouchEvent& event);

@@ -1,10 +1,19 @@
+#include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
+#include "platform/core/sdl/SdlHandles.h"
+#include "platform/render/HeadlessRenderer.h"
 #include "runtime/GameManager.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
@@ -21,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using loopback::CloudStandIn;
+using loopback::LoopbackHttp;
 using loopback::readFile;
 using loopback::stepUntil;
 
@@ -32,13 +42,14 @@ struct MyGames : ::testing::Test {
   test::ScratchDir dir;
   std::unique_ptr<App> a;
 
-  int probePort = 0;  // the network test's port; the stand-in's when 0
+  int probePort = 0;   // the network test's port; the stand-in's when 0
+  std::string webUrl;  // the cloud's web host; the stand-in's when empty
 
   AppOptions options(const std::string& platform) {
     AppOptions o = test::testOptions(dir.path(), platform);
     nlohmann::json s = {{"cloudApiUrl", cloud.url("")},
                         {"cloudContentUrl", cloud.url("")},
-                        {"cloudWebUrl", cloud.url("")},
+                        {"cloudWebUrl", webUrl.empty() ? cloud.url("") : webUrl},
                         {"cloudCallbackUrl", cloud.url("/done/")},
                         {"productWebSite", cloud.url("")},
                         {"consumerKey", CloudStandIn::kConsumerKey},
@@ -386,6 +397,138 @@ TEST_F(MyGames, TheCloseBarIsMadeOnceAndClosesThePopup) {
   screen().clearWebPopUpElements();  // nothing open: nothing happens
 }
 
+// The user leaves the sign-in at each of its steps, or a step fails: nothing is stored,
+// nothing is still out that could sign the user in later, and connect starts afresh.
+TEST_F(MyGames, ALeftOrFailedSignInKeepsNoTokenAndConnectStartsAgain) {
+  ASSERT_TRUE(cloud.ok());
+  LoopbackHttp silent("http_faults.py");  // accepts and never answers under /stall
+  ASSERT_TRUE(silent.ok());
+  enum class Until { Nothing, PageLoading, PageShown, AccessTokenOut, LoginEnded };
+  enum class Leave { BackKey, Close, Nothing };
+  struct Case {
+    const char* what;
+    std::string platform;
+    nlohmann::json faults;
+    bool silentPage;
+    Until until;
+    Leave leave;
+  };
+  // Fault rules of the stand-in, one step each.
+  auto rule = [](const char* path, nlohmann::json reply) {
+    reply["match"] = path;
+    return nlohmann::json::array({reply});
+  };
+  const nlohmann::json none = nlohmann::json::array();
+  const nlohmann::json pageError = rule("/1/oauth/authorize", {{"status", 500}});
+  const nlohmann::json allowStops = rule("/1/oauth/allow", {{"status", 200}, {"body", "Allowed"}});
+  const nlohmann::json accessStalls = rule("/1/oauth/access_token", {{"stall", true}});
+  const nlohmann::json accessFails = rule("/1/oauth/access_token", {{"status", 401}});
+  const nlohmann::json requestFails = rule("/1/oauth/request_token", {{"status", 500}});
+  const std::string android = "Android";
+  const Case cases[] = {
+      {"back before the request token came", android, none, false, Until::Nothing, Leave::BackKey},
+      {"the page never answers", android, none, true, Until::PageLoading, Leave::BackKey},
+      {"the page is an error page", android, pageError, false, Until::PageShown, Leave::BackKey},
+      {"back on the page before allowing", android, allowStops, false, Until::PageShown,
+       Leave::BackKey},
+      {"back while the access token is asked for", android, accessStalls, false,
+       Until::AccessTokenOut, Leave::BackKey},
+      {"the access token request fails", android, accessFails, false, Until::LoginEnded,
+       Leave::BackKey},
+      {"the request token request fails", android, requestFails, false, Until::LoginEnded,
+       Leave::Nothing},
+      {"Close while the access token is asked for", kIos, accessStalls, false,
+       Until::AccessTokenOut, Leave::Close},
+      {"Close on the page that never answers", kIos, none, true, Until::PageLoading, Leave::Close},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cloud.setFaults(c.faults);
+    webUrl = c.silentPage ? silent.url("/stall") : "";
+    boot(c.platform, false);
+    // The previous case ended signed in.
+    a->g.mAccessToken.clear();
+    a->g.mAccessTokenSecret.clear();
+    saveLoginToDisk();
+    enter();
+    a->log.clearCaptured();
+    const auto accessAsked = cloud.requestsTo("/1/oauth/access_token").size();
+    const auto accountAsked = cloud.requestsTo("/1/account/info").size();
+    auto pressConnect = [&] {
+      ASSERT_TRUE(screen().connectToDropboxButton);
+      Bounds b = screen().connectToDropboxButton->contentBounds();
+      a->input->touch("began", 1, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+      a->input->touch("ended", 1, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    };
+    pressConnect();
+    ASSERT_TRUE(a->mDropbox->loginPending());
+    switch (c.until) {
+      case Until::Nothing:
+        break;
+      case Until::PageLoading:
+        ASSERT_TRUE(
+            stepUntil(*a->loop, [&] { return a->webPopup->state() == WebPopup::State::Loading; }));
+        a->loop->runFor(500);
+        EXPECT_EQ(a->webPopup->state(), WebPopup::State::Loading);
+        break;
+      case Until::PageShown:
+        ASSERT_TRUE(
+            stepUntil(*a->loop, [&] { return a->webPopup->state() == WebPopup::State::Loaded; }));
+        break;
+      case Until::AccessTokenOut:
+        ASSERT_TRUE(stepUntil(*a->loop, [&] {
+          return cloud.requestsTo("/1/oauth/access_token").size() > accessAsked;
+        }));
+        EXPECT_TRUE(a->mDropbox->loginPending());
+        break;
+      case Until::LoginEnded:
+        ASSERT_TRUE(stepUntil(*a->loop, [&] { return !a->mDropbox->loginPending(); }));
+        a->loop->runFor(200);
+        break;
+    }
+    if (c.leave == Leave::BackKey) {
+      a->input->key("back", "down");
+      EXPECT_TRUE(a->input->key("back", "up"));
+    } else if (c.leave == Leave::Close) {
+      ASSERT_TRUE(screen().topNavigationBarCloseButton);
+      a->input->touch("began", 1, 64, 76);
+      a->input->touch("ended", 1, 64, 76);
+      EXPECT_FALSE(screen().topNavigationBar);
+    }
+    EXPECT_FALSE(a->webPopup->isOpen());
+    EXPECT_FALSE(a->mDropbox->loginPending());
+    EXPECT_EQ(logHolds("Cloud login cancelled"), c.leave != Leave::Nothing);
+    // Nothing that is still out, or comes later, signs the user in.
+    EXPECT_EQ(a->net->activeCount(), 0u);
+    a->loop->runFor(1000);
+    EXPECT_FALSE(a->mDropbox->authorizeListener(
+        {"urlRequest", cloud.url("/done/?oauth_token=") + CloudStandIn::kRequestToken, "other"}));
+    a->loop->runFor(200);
+    EXPECT_TRUE(a->g.mAccessToken.empty());
+    EXPECT_TRUE(a->g.mAccessTokenSecret.empty());
+    Box box = a->store->open(BoxKind::Protected, "loginBox");
+    EXPECT_EQ(box.retrieve("dropboxAccessToken"), Value(std::string()));
+    EXPECT_EQ(box.retrieve("dropboxAccessTokenSecret"), Value(std::string()));
+    EXPECT_TRUE(a->mGameNetwork->achievements().empty());
+    EXPECT_EQ(cloud.requestsTo("/1/account/info").size(), accountAsked);
+    EXPECT_FALSE(appState(*a)["myGames"]["signedIn"].get<bool>());
+    EXPECT_TRUE(screen().myGamesInfoText);
+
+    // The connect button answers again and the sign-in runs to its end.
+    const auto asked = cloud.requestsTo("/1/oauth/request_token").size();
+    cloud.clearFaults();
+    pressConnect();
+    if (!c.silentPage) {
+      ASSERT_TRUE(stepUntil(*a->loop, [&] { return !a->g.mAccessToken.empty(); }));
+      EXPECT_EQ(cloud.requestsTo("/1/oauth/request_token").size(), asked + 1);
+    } else {
+      ASSERT_TRUE(stepUntil(*a->loop, [&] { return a->webPopup->isOpen(); }));
+    }
+    a.reset();
+  }
+  webUrl.clear();
+}
+
 TEST_F(MyGames, ClearGameDataRemovesOnlyThatGame) {
   ASSERT_TRUE(cloud.ok());
   boot();
@@ -425,6 +568,108 @@ TEST_F(MyGames, ClearGameDataRemovesOnlyThatGame) {
   EXPECT_FALSE(a->store->open(BoxKind::App, "infoBox").keys().empty());
   // A game never played here: nothing to remove, nothing fails.
   screen().clearGameData("Never Played");
+}
+
+// A file that cannot be deleted (immutable as root, in a read-only folder otherwise): put
+// back as it was when the object goes, so the scratch folder can be removed.
+class Undeletable {
+ public:
+  explicit Undeletable(const std::string& file) : file_(file) {
+    if (::geteuid() == 0) {
+      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      int flags = 0;
+      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags |= FS_IMMUTABLE_FL;
+        made_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+      }
+      if (fd >= 0) ::close(fd);
+      errno_ = EPERM;
+    } else {
+      folder_ = fs::path(file).parent_path().string();
+      made_ = ::chmod(folder_.c_str(), 0555) == 0;
+      errno_ = EACCES;
+    }
+  }
+  ~Undeletable() {
+    if (!made_) return;
+    if (folder_.empty()) {
+      const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+      int flags = 0;
+      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      if (fd >= 0) ::close(fd);
+    } else {
+      ::chmod(folder_.c_str(), 0755);
+    }
+  }
+  bool made() const { return made_; }
+  // What the system says when it refuses.
+  std::string message() const { return std::strerror(errno_); }
+
+ private:
+  std::string file_, folder_;
+  bool made_ = false;
+  int errno_ = 0;
+};
+
+// Clear Game Data names the system's reason for a file that stays, and a row whose icon it
+// removed before the icon was first drawn still shows that icon.
+TEST_F(MyGames, ClearGameDataSaysWhyAFileStaysAndTheRowKeepsItsIcon) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  boot("Android");
+  // A red icon in the mirror, before the list is drawn.
+  SurfaceHandle red(SDL_CreateRGBSurfaceWithFormat(0, 120, 120, 32, SDL_PIXELFORMAT_RGBA32));
+  ASSERT_TRUE(red);
+  SDL_FillRect(red.get(), nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+  std::string error;
+  const std::string png = encodePng(red.get(), error);
+  ASSERT_FALSE(png.empty()) << error;
+  fs::create_directories(documents() + "/Space Run/saves");
+  test::writeBytes(documents() + "/Space Run/gameIcon.png", png);
+  test::writeBytes(documents() + "/Space Run/saves/slot.bin", "s");
+  enter();
+  const std::size_t row = rowOf("Space Run");
+  ASSERT_NE(row, 0u);
+  {
+    Undeletable locked(documents() + "/Space Run/saves/slot.bin");
+    if (!locked.made()) GTEST_SKIP() << "no way to make a file undeletable here";
+    screen().clearGameData("Space Run");
+    EXPECT_TRUE(logHolds("gameIcon.png removed"));
+    EXPECT_TRUE(logHolds("Error removing file: saves/slot.bin:" + locked.message()));
+    EXPECT_FALSE(logHolds("it could not be removed"));
+  }
+  EXPECT_FALSE(fs::exists(documents() + "/Space Run/gameIcon.png"));
+  // The first drawing: the row still shows the red icon it was made with.
+  HeadlessRenderer out(*a->stage);
+  ASSERT_TRUE(out.render());
+  const int top = static_cast<int>(screen().tableView->top()) + static_cast<int>(row - 1) * 144;
+  const SDL_Color c = out.pixel(28, top + 28);
+  EXPECT_EQ(std::vector<int>({c.r, c.g, c.b}), std::vector<int>({255, 0, 0}));
+  // The row area beside it has the browsers' background.
+  const SDL_Color area = out.pixel(300, top + 130);
+  EXPECT_EQ(std::vector<int>({area.r, area.g, area.b}), std::vector<int>({245, 246, 245}));
+}
+
+TEST_F(MyGames, TheListingsReportsAreInTheStatesPlatformLog) {
+  ASSERT_TRUE(cloud.ok());
+  putGames();
+  boot();
+  enter();
+  const nlohmann::json log = appState(*a)["platformLog"];
+  const nlohmann::json score = {
+      {"call", "gameNetwork.setHighScore"},
+      {"params",
+       {{"localPlayerScore",
+         {{"category", "com.kelvaro.vorstelsimulator.numberofgamesdeveloped"}, {"value", 5}}}}}};
+  EXPECT_NE(std::find(log.begin(), log.end(), score), log.end()) << log;
+  bool unlocked = false;
+  for (const auto& entry : log)
+    unlocked = unlocked || (entry["call"] == "gameNetwork.unlockAchievement" &&
+                            entry.dump().find("indiegamedeveloper") != std::string::npos);
+  EXPECT_TRUE(unlocked) << log;
 }
 
 TEST_F(MyGames, ReportsTheHighestAchievementReached) {

@@ -10,6 +10,7 @@
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
+#include "platform/render/HeadlessRenderer.h"
 #include "runtime/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
@@ -489,7 +490,9 @@ TEST_F(ShowcaseFaultsTest, BadRepliesNeverCountAndNeverLeaveAFileUnderItsName) {
   }
 }
 
-TEST_F(ShowcaseFaultsTest, SizesDecideWhatIsFetchedAndALengthThatDiffersFails) {
+// Whatever the server sends is stored and counted; a size that the file does not have only
+// makes the next start fetch it again.
+TEST_F(ShowcaseFaultsTest, SizesDecideWhatIsFetchedAndAStaleSizeStillLaunches) {
   faults.put("five.bin", "12345");
   putOneEntryGame("Zero", faults.url("/five.bin"), "05");  // digits, never equal as text
   putOneEntryGame("NoSize", faults.url("/five.bin"), "");  // fetched at every start
@@ -507,13 +510,113 @@ TEST_F(ShowcaseFaultsTest, SizesDecideWhatIsFetchedAndALengthThatDiffersFails) {
       ASSERT_TRUE(settle());
     }
   }
-  a->log.clearCaptured();
-  press(games().rowButtons(4)->tapArea);
-  ASSERT_TRUE(loopback::stepUntil(
-      *a->loop, [&] { return a->log.contains("Network error - cannot download individual.xml"); }));
-  EXPECT_TRUE(a->log.contains("has 5 bytes, not the 6 its file list gives"));
-  EXPECT_FALSE(loopback::fileExists(tmp("TrendingGames/Short/five.bin")));
-  EXPECT_FALSE(launched());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    a->log.clearCaptured();
+    press(games().rowButtons(4)->tapArea);
+    ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
+    EXPECT_EQ(
+        count(round == 0 ? " is not exist, downloading" : " is exist but changed, downloading"), 1);
+    EXPECT_TRUE(a->log.contains("has 5 bytes, not the 6 its file list gives"));
+    EXPECT_FALSE(a->log.contains("Network error - cannot download individual.xml"));
+    EXPECT_EQ(test::readBytes(tmp("TrendingGames/Short/five.bin")), "12345");
+    backToShowcase();
+    ASSERT_TRUE(settle());
+  }
+}
+
+// Every entry of a file list has a file of its own: two entries of one name, or one named
+// like the manifest, are refused like the other bad entries, and nothing is fetched.
+TEST_F(ShowcaseFaultsTest, AFileListWithTwoEntriesOfOneNameOrTheManifestsNameIsRefused) {
+  faults.put("a/art.png", "first");
+  faults.put("b/art.png", "second!");
+  faults.put("files.xml", "<replaced/>");
+  auto entry = [&](const std::string& path, const std::string& size) {
+    return "<FileEntry path=\"" + faults.url(path) + "\" size=\"" + size + "\"/>";
+  };
+  const struct {
+    const char* name;
+    std::string entries;
+    const char* line;
+  } cases[] = {
+      {"Twice", entry("/a/art.png", "5") + entry("/b/art.png", "7"),
+       "another entry of the list has its file name"},
+      {"Manifest", entry("/a/art.png", "5") + entry("/files.xml", "11"),
+       "its file name is the manifest's"},
+  };
+  std::vector<std::string> names;
+  for (const auto& c : cases) {
+    server.put(std::string(kStore) + "TrendingGames/" + c.name + "/files.xml",
+               "<m>" + info(c.name) + "<FileList projectFileName=\"art.png\">" + c.entries +
+                   "</FileList></m>");
+    server.put(std::string(kStore) + "TrendingGames/" + c.name + "/icon96x96.png", iconBytes());
+    names.push_back(c.name);
+  }
+  putTrendingList(names);
+  makeApp();
+  enter();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string manifest = tmp(std::string("TrendingGames/") + cases[i].name + "/files.xml");
+    const std::string before = test::readBytes(manifest);
+    press(games().rowButtons(i + 2)->tapArea);
+    EXPECT_TRUE(a->log.contains(cases[i].line));
+    EXPECT_FALSE(games().isSyncing());
+    EXPECT_FALSE(games().tableViewIsLocked);
+    EXPECT_EQ(a->net->activeCount(), 0u);
+    a->loop->runFor(300);
+    EXPECT_FALSE(launched());
+    EXPECT_EQ(test::readBytes(manifest), before);
+    EXPECT_FALSE(
+        loopback::fileExists(tmp(std::string("TrendingGames/") + cases[i].name + "/art.png")));
+  }
+}
+
+// The card's backdrop reaches under both titles; its shades fade into the screen's ground
+// there, so no pixel under a title is darker than the title's own grey.
+TEST_F(ShowcaseTest, TheCardsTitlesStandOnTheLightGround) {
+  standardStore();
+  makeApp();
+  enter();
+  const TableRow* card = games().rowAt(1);
+  ASSERT_TRUE(card);
+  HeadlessRenderer out(*a->stage);
+  ASSERT_TRUE(out.render());
+  for (const std::string title : {"Game of the Day", "Trending Games"}) {
+    SCOPED_TRACE(title);
+    TextPtr text;
+    for (const auto& child : card->view->children())
+      if (auto t = std::dynamic_pointer_cast<Text>(child); t && t->text() == title) text = t;
+    ASSERT_TRUE(text);
+    const Bounds b = text->contentBounds();
+    int darkest = 255, lightGround = 0, pixels = 0;
+    for (int y = static_cast<int>(b.yMin); y < static_cast<int>(b.yMax); ++y)
+      for (int x = static_cast<int>(b.xMin); x < static_cast<int>(b.xMax); ++x) {
+        const SDL_Color c = out.pixel(x, y);
+        darkest = std::min({darkest, int{c.r}, int{c.g}, int{c.b}});
+        lightGround += c.r >= 240 && c.g >= 240 && c.b >= 240;
+        ++pixels;
+      }
+    EXPECT_GE(darkest, 70) << "a pixel under the title is darker than its text";
+    EXPECT_LT(darkest, 140) << "the title itself is drawn";
+    EXPECT_GT(lightGround, pixels / 2);
+  }
+  // The card's middle still shows its darkened backdrop.
+  const SDL_Color middle = out.pixel(static_cast<int>(getCurrentScreenWidth() / 2) - 250,
+                                     static_cast<int>(games().tableView->top()) + 338);
+  EXPECT_LT(middle.r + middle.g + middle.b, 3 * 100);
+}
+
+// The manifest and icon downloads log their phases as the game files do; an empty trending
+// list adds no rows, not even the spacer.
+TEST_F(ShowcaseTest, ManifestDownloadsLogTheirPhasesAndAnEmptyTrendingListAddsNoRows) {
+  putToday("Sky Hop", {{"project.xml", "<project/>"}});
+  server.put(std::string(kStore) + "TrendingGames/files.xml", "<TrendingList/>");
+  makeApp();
+  enter();
+  EXPECT_GE(count("Progress Phase: download has began "), 3);
+  EXPECT_FALSE(games().rowAt(2));
+  EXPECT_TRUE(games().rowAt(1));
 }
 
 TEST_F(ShowcaseFaultsTest, StoreFailuresAreLoggedAndTheOverlayIsReleased) {
@@ -817,6 +920,37 @@ TEST_F(ShowcaseTest, ScriptsSeeTheShowcaseAndPressRowsAndItemsByTheirLabels) {
   EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TrendingGames/Rock/");
 }
 
+// A sheet of the stand-ins takes every touch: the script sees which one, with its buttons,
+// and the achievement that the store item sends.
+TEST_F(ShowcaseTest, StateShowsTheOpenSheetAndTheGameNetworkCalls) {
+  standardStore();
+  makeApp();
+  enter();
+  const double W = getCurrentScreenWidth();
+  const std::string more = std::to_string(W - 48) + " " + std::to_string(98 + 660 + 72);
+  auto states = runLines(*a, "tap " + more +
+                                 "\n"
+                                 "state\n"
+                                 "tap-text Get it on Google Play\n"
+                                 "state\n"
+                                 "tap-text Done\n"
+                                 "tap-text Send Feedback\n"
+                                 "state\n"
+                                 "tap-text Cancel\n"
+                                 "state\n");
+  ASSERT_EQ(states.size(), 4u);
+  EXPECT_EQ(states[0]["sheet"], nullptr);
+  EXPECT_EQ(states[1]["sheet"], (nlohmann::json{{"kind", "appStore"}, {"buttons", {"Done"}}}));
+  const nlohmann::json unlock = {{"call", "gameNetwork.unlockAchievement"},
+                                 {"params", {{"achievement", {{"identifier", "ach_store"}}}}}};
+  const auto& log = states[1]["platformLog"];
+  EXPECT_NE(std::find(log.begin(), log.end(), unlock), log.end()) << log;
+  EXPECT_EQ(states[2]["sheet"],
+            (nlohmann::json{{"kind", "mail"}, {"buttons", {"Cancel", "Send"}}}));
+  EXPECT_EQ(states[2]["showcase"]["menu"].size(), 5u) << "the menu stays under the sheet";
+  EXPECT_EQ(states[3]["sheet"], nullptr);
+}
+
 }  // namespace
 }  // namespace vs
 
@@ -831,14 +965,14 @@ TEST_F(ShowcaseTest, TheSampleStoreFillsTheShowcaseAndItsGamesStart) {
             0);
   makeApp();
   enter();
-  EXPECT_EQ(games().rowAt(1)->text("gameName"), "Pebble Drop");
+  EXPECT_EQ(games().rowAt(1)->text("gameName"), "Bounce");
   EXPECT_EQ(trendingNames(),
-            (std::vector<std::string>{"Star Hop", "Lantern", "Tiny Tide", "extraRowForBanner"}));
+            (std::vector<std::string>{"Catch", "Pop", "Glide", "extraRowForBanner"}));
   for (std::size_t i = 1; i <= 4; ++i) EXPECT_TRUE(games().rowButtons(i)) << i;
   press(games().rowButtons(2)->tapArea);
   ASSERT_TRUE(loopback::stepUntil(*a->loop, [&] { return launched(); }));
-  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TrendingGames/Star Hop/");
-  EXPECT_EQ(count(" is downloaded"), 2);
+  EXPECT_EQ(a->mScreenSimulatorGame->lastParams.gamePath, "TrendingGames/Catch/");
+  EXPECT_EQ(count(" is downloaded"), 4);  // its project file, two images and a sound
   // The sample game is a real project: the game screen keeps it and plays it.
   for (int i = 0; i < 30; ++i) a->loop->step();
   EXPECT_EQ(a->g.mCurrentScreenName, "SimulatorGame");

@@ -135,7 +135,7 @@ TEST(SampleGameLaunch, ShowsTheFirstScreenOnBothPlatforms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, SampleGames,
-                         ::testing::Combine(::testing::Values("bounce", "glide", "catch"),
+                         ::testing::Combine(::testing::Values("bounce", "glide", "catch", "pop"),
                                             ::testing::Values("Android", "iPhone OS")),
                          [](const ::testing::TestParamInfo<Param>& p) {
                            const std::string platform = std::get<1>(p.param);

@@ -68,6 +68,26 @@ TEST_F(ScreenScriptTest, MenuStateAndTheSimulatorsBKey) {
   EXPECT_EQ(s[2]["userMenu"], nullptr);
 }
 
+TEST_F(ScreenScriptTest, TheMenusGameNetworkScreensJoinThePlatformLog) {
+  boot("iPhone OS");
+  a->mAppManager->changeScreen(*a->mScreenHowTo, *a->mScreenSimulator);
+  a->mScreenUser->screenIn();
+  // The logo's bottom corners: leaderboards at the right, achievements at the left.
+  auto s = script("wait 110\nstate\ntap 576 431\nstate\n");
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0]["platformLog"], nlohmann::json::array());
+  ASSERT_EQ(s[1]["platformLog"].size(), 1u);
+  EXPECT_EQ(s[1]["platformLog"][0], (nlohmann::json{{"call", "gameNetwork.show"},
+                                                    {"screen", "leaderboards"},
+                                                    {"options", {{"timeScope", "Week"}}}}));
+  a->mGameNetwork->closePanel();  // the panel covers the menu until closed
+  s = script("tap 224 431\nstate\n");
+  ASSERT_EQ(s.size(), 1u);
+  ASSERT_EQ(s[0]["platformLog"].size(), 2u);
+  EXPECT_EQ(s[0]["platformLog"][1],
+            (nlohmann::json{{"call", "gameNetwork.show"}, {"screen", "achievements"}}));
+}
+
 TEST_F(ScreenScriptTest, ADragWithABadDurationStopsTheScript) {
   boot();
   for (const char* line :

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -37,6 +40,16 @@ std::vector<std::string> ScratchDir::list(const std::string& sub) const {
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string testCharDevice(const ScratchDir& dir, const std::string& name) {
+  const std::string system = "/dev/" + name;
+  struct stat st;
+  if (::stat(system.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return "";
+  if (::geteuid() != 0) return system;
+  const std::string own = dir / name;
+  if (::mknod(own.c_str(), S_IFCHR | 0666, st.st_rdev) != 0) return "";
+  return own;
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {

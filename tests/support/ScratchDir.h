@@ -27,6 +27,12 @@ class ScratchDir {
   std::string path_;
 };
 
+// A character device with the numbers of the system's /dev/<name> ("null", "full") for a
+// test to write to: made inside dir when the test may make device nodes (as root), else the
+// system's own node, which a test without root cannot replace. A test running as root never
+// gets the system's node. Empty when neither can be had.
+std::string testCharDevice(const ScratchDir& dir, const std::string& name);
+
 // Replaces the file's content with bytes.
 void writeBytes(const std::string& path, const std::string& bytes);
 // The file's content; empty when it cannot be read.

@@ -54,6 +54,7 @@ struct WebPopup::Impl {
   TextPtr hostText, stateText;
   // Every open, close and load step bumps it, so a stale posted call or fetch does nothing.
   std::uint64_t generation = 0;
+  std::uint64_t openings = 0;
 
   Impl(Loop& l, Log& lg, GroupPtr layer_, std::shared_ptr<Fonts> f, WebPopupOptions o)
       : loop(l), log(lg), layer(std::move(layer_)), fonts(std::move(f)), opt(std::move(o)) {}
@@ -231,6 +232,7 @@ void WebPopup::showWebPopup(double x, double y, double width, double height, con
                             WebPopupListener listener) {
   Impl& d = *impl_;
   d.close();
+  ++d.openings;
   d.frame = {x, y, width, height};
   d.listener = std::move(listener);
   d.state = State::Asking;
@@ -258,6 +260,7 @@ bool WebPopup::navigate(const std::string& url) {
 }
 
 bool WebPopup::isOpen() const { return impl_->state != State::Closed; }
+std::uint64_t WebPopup::openings() const { return impl_->openings; }
 WebPopup::State WebPopup::state() const { return impl_->state; }
 std::string WebPopup::host() const { return isOpen() ? hostOf(impl_->url) : std::string(); }
 long WebPopup::status() const { return impl_->status; }

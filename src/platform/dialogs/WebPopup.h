@@ -11,6 +11,7 @@
 //
 // Only http and https are loaded; TLS peers are verified. URLs never reach the log (they
 // may carry tokens): failures name the scheme, host and path only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,9 @@ class WebPopup {
   bool navigate(const std::string& url);
 
   bool isOpen() const;
+  // Tells one opening from another: the number of pop-ups opened so far (0 before the
+  // first), so an opener can tell whether the open pop-up is still its own.
+  std::uint64_t openings() const;
   State state() const;
   // scheme://host[:port] of the page shown or being loaded; empty when closed.
   std::string host() const;

@@ -39,6 +39,11 @@ class Image : public DisplayObject {
   bool isBlurred() const { return blurred_; }
   void setBlurred(bool on);
 
+  // The file's bytes, kept by an owner whose file may be deleted before the image is first
+  // drawn; the renderer then draws from them, so the image shows what it was made with.
+  void keepContents(std::shared_ptr<const std::string> bytes) { contents_ = std::move(bytes); }
+  const std::shared_ptr<const std::string>& contents() const { return contents_; }
+
  protected:
   Image(std::string path, int nw, int nh, double w, double h)
       : path_(std::move(path)), naturalW_(nw), naturalH_(nh), w_(w), h_(h) {}
@@ -49,6 +54,7 @@ class Image : public DisplayObject {
   double w_, h_;
   Color tint_{1, 1, 1, 1};
   bool blurred_ = false;
+  std::shared_ptr<const std::string> contents_;
 };
 
 using ImagePtr = std::shared_ptr<Image>;

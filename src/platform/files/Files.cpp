@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -74,11 +77,64 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Empties the directory open on dirfd (and closes it). Entries are read first and removed
-// after, since removing while reading may skip entries on some file systems.
-bool removeContents(int dirfd) {
+const char* kindOf(mode_t m) {
+  if (S_ISDIR(m)) return "a folder";
+  if (S_ISLNK(m)) return "a symbolic link";
+  if (S_ISFIFO(m)) return "a FIFO";
+  if (S_ISCHR(m)) return "a character device";
+  if (S_ISBLK(m)) return "a block device";
+  if (S_ISSOCK(m)) return "a socket";
+  return "something else";
+}
+
+// Writes into a FIFO or character device as it is: nothing is created, truncated or renamed.
+// A FIFO without a reader fails at once rather than waiting for one.
+template <typename Fail>
+bool writeInPlace(const std::string& path, std::string_view bytes, Fail& fail) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return fail(errno == ENXIO ? std::string("no program reads from the FIFO")
+                               : std::string(std::strerror(errno)));
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+  std::string reason = ok ? "" : "it is no longer a FIFO or a character device";
+  if (ok) {
+    // Once a reader is there, the writes wait for it as a pipe's writer does. A reader that
+    // goes away makes the write fail (EPIPE) instead of ending the process with SIGPIPE.
+    sigset_t pipe, saved;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe, &saved);
+    const int flags = ::fcntl(fd, F_GETFL);
+    ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, bytes);
+    if (!ok) reason = std::strerror(errno);
+    if (!wasPending) {
+      const timespec now{0, 0};
+      while (sigtimedwait(&pipe, nullptr, &now) > 0) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  }
+  ::close(fd);
+  return ok || fail(reason);
+}
+
+using Failures = std::vector<Files::RemovalFailure>;
+
+void noteFailure(Failures* failures, const std::string& path) {
+  if (failures) failures->push_back({path, std::strerror(errno)});
+}
+
+// Empties the directory open on dirfd (and closes it); at is its path inside the folder
+// being removed, for the failures. Entries are read first and removed after, since removing
+// while reading may skip entries on some file systems.
+bool removeContents(int dirfd, const std::string& at, Failures* failures) {
   DIR* dir = ::fdopendir(dirfd);
   if (!dir) {
+    noteFailure(failures, at);
     ::close(dirfd);
     return false;
   }
@@ -89,16 +145,23 @@ bool removeContents(int dirfd) {
   }
   bool ok = true;
   for (const std::string& n : names) {
+    const std::string path = at.empty() ? n : at + "/" + n;
     struct stat st;
     if (::fstatat(dirfd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      noteFailure(failures, path);
       ok = false;
       continue;
     }
     if (S_ISDIR(st.st_mode)) {
       int sub = ::openat(dirfd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub < 0 || !removeContents(sub)) ok = false;
-      if (::unlinkat(dirfd, n.c_str(), AT_REMOVEDIR) != 0) ok = false;
+      if (sub < 0) noteFailure(failures, path);
+      if (sub < 0 || !removeContents(sub, path, failures)) ok = false;
+      if (::unlinkat(dirfd, n.c_str(), AT_REMOVEDIR) != 0) {
+        noteFailure(failures, path);
+        ok = false;
+      }
     } else if (::unlinkat(dirfd, n.c_str(), 0) != 0) {
+      noteFailure(failures, path);
       ok = false;
     }
   }
@@ -113,20 +176,40 @@ bool isPlainSegment(std::string_view name) {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-bool atomicWrite(const std::string& path, std::string_view bytes, unsigned mode) {
-  if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return false;
+bool atomicWrite(const std::string& path, std::string_view bytes, unsigned mode, OtherTarget other,
+                 std::string* why) {
+  auto fail = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos)
+    return fail("not a file name");
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool inPlace =
+        other == OtherTarget::WriteInPlace && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+    if (!inPlace) return fail(std::string("it is ") + kindOf(st.st_mode) + ", not a regular file");
+    return writeInPlace(path, bytes, fail);
+  }
   std::size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   // A short hidden name: the target's own name may already be near the length limit.
   std::string tmp = dir + (dir.back() == '/' ? "" : "/") + ".write-XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return fail(std::strerror(errno));
   bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
   if (!ok) {
     ::unlink(tmp.c_str());
-    return false;
+    return fail(std::strerror(err));
   }
   // Make the rename itself durable; a failure here leaves a complete file either way.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -214,18 +297,25 @@ bool Files::removeFile(std::string_view name, BaseDir base) const {
   return ::unlink(p->c_str()) == 0;
 }
 
-bool Files::removeTreeStrictChild(BaseDir base, std::string_view name) const {
+bool Files::removeTreeStrictChild(BaseDir base, std::string_view name,
+                                  std::vector<RemovalFailure>* failures) const {
   if (!isPlainSegment(name)) return false;
   const std::string child(name);
   int basefd = ::open(directory(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (basefd < 0) return false;
+  if (basefd < 0) {
+    noteFailure(failures, "");
+    return false;
+  }
   bool ok = false;
   struct stat st;
   if (::fstatat(basefd, child.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
     int fd = ::openat(basefd, child.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-      removeContents(fd);
+    if (fd < 0) {
+      noteFailure(failures, "");
+    } else {
+      removeContents(fd, "", failures);
       ok = ::unlinkat(basefd, child.c_str(), AT_REMOVEDIR) == 0;
+      if (!ok) noteFailure(failures, "");
     }
   }
   ::close(basefd);

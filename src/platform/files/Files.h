@@ -16,10 +16,20 @@ enum class BaseDir { Resource, Documents, Temporary };
 // every single name from outside (a game name, a file name cut from a URL, a box name).
 bool isPlainSegment(std::string_view name);
 
+// What atomicWrite does with a target that exists and is not a regular file.
+enum class OtherTarget {
+  Refuse,        // fail, leaving it as it is
+  WriteInPlace,  // a FIFO or a character device is opened and written as it is (a FIFO needs
+                 // a reader already); anything else is refused all the same
+};
+
 // Writes bytes to a temporary file in the target's directory, flushes it to disk and renames
 // it over the target, so readers see the old file or the whole new one, never a part.
-// False (and no file left behind) on any failure.
-bool atomicWrite(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// False (and no file left behind) on any failure, with the reason in why when given.
+// Only a regular file (or nothing) is ever renamed over: a folder, a symbolic link, a socket,
+// a FIFO or a device under the name stays what it is (see OtherTarget).
+bool atomicWrite(const std::string& path, std::string_view bytes, unsigned mode = 0644,
+                 OtherTarget other = OtherTarget::Refuse, std::string* why = nullptr);
 
 class Files {
  public:
@@ -49,10 +59,18 @@ class Files {
   bool makeDirectory(std::string_view name, BaseDir base) const;
   // Removes one file (not a directory); true when it was removed.
   bool removeFile(std::string_view name, BaseDir base) const;
+  // What could not be removed: its path inside the removed folder ("" for the folder
+  // itself, "a/b.png" for a file in it) and the system's reason.
+  struct RemovalFailure {
+    std::string path;
+    std::string message;
+  };
   // Deletes the folder `name` directly inside base with everything in it. name must be a
   // plain segment and a real directory: a symbolic link is refused, and links inside the
-  // tree are removed as links, never followed. True when the folder was removed.
-  bool removeTreeStrictChild(BaseDir base, std::string_view name) const;
+  // tree are removed as links, never followed. True when the folder was removed; what could
+  // not be removed goes on the others and is listed in failures when given.
+  bool removeTreeStrictChild(BaseDir base, std::string_view name,
+                             std::vector<RemovalFailure>* failures = nullptr) const;
 
  private:
   std::string resource_;

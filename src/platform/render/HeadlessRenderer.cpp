@@ -121,8 +121,10 @@ bool HeadlessRenderer::savePng(const std::string& path) {
     stage_.log().print("ERROR: screenshot '" + path + "': cannot encode the PNG: " + error);
     return false;
   }
-  if (!atomicWrite(path, png)) {
-    stage_.log().print("ERROR: screenshot '" + path + "': cannot write the file");
+  // A FIFO or a device named by the script gets the bytes as it is, never a file in its place.
+  std::string why;
+  if (!atomicWrite(path, png, 0644, OtherTarget::WriteInPlace, &why)) {
+    stage_.log().print("ERROR: screenshot '" + path + "': cannot write the file: " + why);
     return false;
   }
   return true;

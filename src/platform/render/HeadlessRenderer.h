@@ -23,8 +23,9 @@ class HeadlessRenderer {
   // Draws the current tree. False when the surface or renderer cannot be made.
   bool render();
   // Draws the current tree and writes it as a PNG of the content's size. The file appears
-  // whole under its name or not at all (encoded in memory, then an atomic write); false,
-  // with a console line naming the failed step, when drawing, encoding or writing fails.
+  // whole under its name or not at all (encoded in memory, then an atomic write); a FIFO or a
+  // character device under the name is written as it is and stays what it is. False, with a
+  // console line naming the failed step and why, when drawing, encoding or writing fails.
   bool savePng(const std::string& path);
   // The last frame drawn (nullptr before the first render).
   SDL_Surface* surface() const { return surface_.get(); }

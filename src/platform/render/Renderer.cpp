@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <tuple>
@@ -103,13 +104,16 @@ Renderer::ImageTex* Renderer::cached(std::map<std::string, ImageTex>& cache,
   return nullptr;
 }
 
-SDL_Texture* Renderer::texture(const std::string& path) {
-  if (ImageTex* e = cached(textures_, path)) return e->tex.get();
+SDL_Texture* Renderer::texture(const std::string& path, const std::string* kept) {
+  if (ImageTex* e = cached(textures_, path); e && (e->tex || !kept)) return e->tex.get();
   ensureImageInit();
   ImageTex e;
   e.checkedFrame = frame_;
   if (auto st = fileStamp(path)) e.bytes = st->first, e.stamp = st->second;
   e.tex.reset(IMG_LoadTexture(r_, path.c_str()));
+  if (!e.tex && kept && kept->size() <= static_cast<std::size_t>(INT_MAX))
+    e.tex.reset(IMG_LoadTexture_RW(
+        r_, SDL_RWFromConstMem(kept->data(), static_cast<int>(kept->size())), 1));
   if (!e.tex && log_) log_->print("WARNING: cannot load image '" + path + "': " + IMG_GetError());
   if (e.tex) SDL_SetTextureBlendMode(e.tex.get(), SDL_BLENDMODE_BLEND);
   SDL_Texture* tex = e.tex.get();
@@ -351,7 +355,7 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
       blurred_[img.path()] = std::move(e);
     }
   } else {
-    tex = texture(img.path());
+    tex = texture(img.path(), img.contents().get());
   }
   if (!tex) return;
   int tw = 0, th = 0;

@@ -30,8 +30,9 @@ class Renderer {
   // background colour and draws the tree through the viewport. Does not present.
   void draw(Stage& stage, const Viewport& vp);
 
-  // The texture of an image file (cached); nullptr when it cannot be loaded.
-  SDL_Texture* texture(const std::string& path);
+  // The texture of an image file (cached); nullptr when it cannot be loaded. kept: the
+  // file's bytes as its image kept them, drawn when the file itself cannot be read.
+  SDL_Texture* texture(const std::string& path, const std::string* kept = nullptr);
   std::size_t cachedTextures() const { return textures_.size(); }
   void clearCache();
 

@@ -73,8 +73,9 @@ void LocalNotifications::save() {
   nlohmann::json arr = nlohmann::json::array();
   for (const auto& n : list_) arr.push_back(toJson(n));
   nlohmann::json j = {{"nextId", nextId_}, {"notifications", arr}};
-  if (!atomicWrite(path_, j.dump(2) + "\n"))
-    log_.print("Local notifications: cannot write " + path_);
+  std::string why;
+  if (!atomicWrite(path_, j.dump(2) + "\n", 0644, OtherTarget::Refuse, &why))
+    log_.print("Local notifications: cannot write " + path_ + ": " + why);
 }
 
 std::string LocalNotifications::schedule(double secondsAhead, const NotificationOptions& options) {

@@ -83,9 +83,10 @@ bool BoxKey::create() {
   }
   randombytes_buf(key_.data(), key_.size());
   std::string_view bytes(reinterpret_cast<const char*>(key_.data()), key_.size());
-  if (!atomicWrite(file_, bytes, 0600)) {
+  std::string why;
+  if (!atomicWrite(file_, bytes, 0600, OtherTarget::Refuse, &why)) {
     sodium_memzero(key_.data(), key_.size());
-    problem_ = "the key file " + file_ + " cannot be written";
+    problem_ = "the key file " + file_ + " cannot be written: " + why;
     return false;
   }
   problem_.clear();

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -166,6 +167,65 @@ TEST_F(FilesTest, AtomicWriteOverAFolderFailsAndLeavesNoPart) {
   EXPECT_TRUE(fs::is_directory(docs() + "/taken/inner"));
   EXPECT_EQ(namesIn(docs()), std::vector<std::string>{"taken"});
   EXPECT_FALSE(atomicWrite(docs() + "/no-such-folder/f", "bytes"));
+}
+
+// Whatever lies under the name that is not a regular file stays what it was: a FIFO or a
+// character device is written as it is when the caller asks for that, the rest is refused.
+TEST_F(FilesTest, AtomicWriteNeverRenamesOverWhatIsNotARegularFile) {
+  const std::string fifo = docs() + "/fifo", link = docs() + "/link", folder = docs() + "/folder";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  writeBytes(docs() + "/real", "kept");
+  fs::create_symlink(docs() + "/real", link);
+  fs::create_directory(folder);
+  const std::string null = test::testCharDevice(dir, "null");
+  const std::string full = test::testCharDevice(dir, "full");
+  struct Case {
+    std::string target;
+    OtherTarget other;
+    bool reader;  // a reader holds the FIFO open
+    bool written;
+    std::string why;
+  };
+  std::vector<Case> cases = {
+      {fifo, OtherTarget::WriteInPlace, true, true, ""},
+      {fifo, OtherTarget::WriteInPlace, false, false, "no program reads from the FIFO"},
+      {fifo, OtherTarget::Refuse, true, false, "it is a FIFO, not a regular file"},
+      {link, OtherTarget::WriteInPlace, false, false, "it is a symbolic link"},
+      {link, OtherTarget::Refuse, false, false, "it is a symbolic link"},
+      {folder, OtherTarget::WriteInPlace, false, false, "it is a folder"},
+  };
+  if (!null.empty()) {
+    cases.push_back({null, OtherTarget::WriteInPlace, false, true, ""});
+    cases.push_back({null, OtherTarget::Refuse, false, false, "a character device"});
+  }
+  if (!full.empty()) cases.push_back({full, OtherTarget::WriteInPlace, false, false, "No space"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target + (c.other == OtherTarget::Refuse ? " refused" : " in place") +
+                 (c.reader ? " with a reader" : ""));
+    struct stat before, after;
+    ASSERT_EQ(::lstat(c.target.c_str(), &before), 0);
+    int reader = c.reader ? ::open(c.target.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    std::string why;
+    EXPECT_EQ(atomicWrite(c.target, "picture", 0644, c.other, &why), c.written);
+    if (!c.written) {
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+    if (reader >= 0) {
+      char got[16] = {};
+      const ssize_t n = ::read(reader, got, sizeof got);
+      EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0),
+                c.written ? "picture" : "");
+      ::close(reader);
+    }
+    ASSERT_EQ(::lstat(c.target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+  }
+  EXPECT_EQ(readBytes(docs() + "/real"), "kept");
+  EXPECT_EQ(fs::read_symlink(link), docs() + "/real");
+  // No temporary file was left anywhere.
+  EXPECT_EQ(namesIn(docs()), (std::vector<std::string>{"fifo", "folder", "link", "real"}));
 }
 
 class RemoveTreeTest : public FilesTest {
