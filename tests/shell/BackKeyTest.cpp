@@ -137,7 +137,7 @@ TEST_F(BackKeyTest, InAGameTheKeyLeavesForTheExitButtonsTarget) {
     onShowcase(c.platform);
     inGame(c.fromShowcase ? static_cast<ScreenModule&>(*a->mScreenGames) : *a->mScreenSimulator,
            c.waitForScreen);
-    if (c.dropReturnTo) a->g.mExitButton->fields().erase("returnTo");
+    if (c.dropReturnTo) a->g.mExitButton->eraseField("returnTo");
     DisplayObjectPtr button = a->g.mExitButton;
     ASSERT_TRUE(a->g.mSoundChannels[0]);  // the game's sound holds slot 1
     const int gamesIns = gamesScreen->ins, simulatorIns = simulatorScreen->ins;
