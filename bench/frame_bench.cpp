@@ -5,19 +5,37 @@
 // launched in the app through the game screen. A timed frame is one loop frame of the app:
 // input, timers, the frame event (clock, bound texts, camera follow, frame rules, motion), the
 // physics step, the collision events and the draw stage (sprites, transitions), without a
-// drawing. The baseline steps a bare Box2D world with the same bodies. Both time the same 300
+// drawing; its allocations per frame are counted too. The baseline steps a bare Box2D world with
+// the same bodies. Both time the same 300
 // frames from the drop on; the runs repeat (nine times unless --benchmark_repetitions says
 // otherwise) in random interleaved order, so a machine that slows down or speeds up weighs on
 // both alike.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "MedianReporter.h"
 #include "PileScene.h"
+
+// Every allocation of the process is counted, so that the frame can report its own.
+namespace {
+std::size_t gAllocations = 0;
+}  // namespace
+
+// GCC sees the free of a replaced operator new's memory as a mismatch; here it is the pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -39,8 +57,12 @@ void BM_HeadlessFrame(benchmark::State& state) {
     state.SkipWithError("the game did not load");
     return;
   }
+  const std::size_t before = gAllocations;
   for (auto _ : state) a.loop->step();
   state.counters["bodies"] = n;
+  // What the app's code allocates per frame (Box2D's own allocator is not counted).
+  state.counters["allocsPerFrame"] =
+      static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_BareStep)
