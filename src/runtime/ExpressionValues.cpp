@@ -1,8 +1,10 @@
 #include "runtime/ExpressionValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "runtime/ValueText.h"
 
@@ -63,13 +65,26 @@ std::optional<double> numberOfValue(const Value& value) {
 
 namespace {
 
-void appendText(std::string& out, const Value& v) {
-  if (const std::string* t = asText(v))
-    out += *t;
+// Appends the text form of v, as far as kMaxTextBytes allows; false when it cut.
+bool appendText(std::string& out, const Value& v) {
+  std::string number;
+  std::string_view t;
+  if (const std::string* s = asText(v))
+    t = *s;
   else if (const double* n = asNumber(v))
-    out += numberToText(*n);
+    t = number = numberToText(*n);
   else if (const bool* b = asBool(v))
-    out += *b ? "true" : "false";
+    t = *b ? "true" : "false";
+  const std::size_t room = kMaxTextBytes - std::min(out.size(), kMaxTextBytes);
+  if (t.size() <= room) {
+    out += t;
+    return true;
+  }
+  // Not inside a character: back off over its continuation bytes.
+  std::size_t end = room;
+  while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;
+  out += t.substr(0, end);
+  return false;
 }
 
 }  // namespace
@@ -96,7 +111,7 @@ Value arithmetic(MathOperator op, double a, double b) {
 
 }  // namespace
 
-Value applyMathOperator(MathOperator op, const Value& left, const Value& right) {
+Value applyMathOperator(MathOperator op, const Value& left, const Value& right, bool* cut) {
   // Two numbers, the common case, for every operator alike.
   if (const double* a = asNumber(left))
     if (const double* b = asNumber(right)) return arithmetic(op, *a, *b);
@@ -104,8 +119,8 @@ Value applyMathOperator(MathOperator op, const Value& left, const Value& right) 
   if (op == MathOperator::Add) {
     if (!asText(left) && !asText(right)) return {};
     std::string joined;
-    appendText(joined, left);
-    appendText(joined, right);
+    const bool whole = appendText(joined, left) && appendText(joined, right);
+    if (!whole && cut) *cut = true;
     return joined;
   }
   if (op == MathOperator::Unknown) return {};

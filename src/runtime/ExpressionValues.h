@@ -7,6 +7,7 @@
 // "No value" (std::monostate) in gives no value out. A text stands for a number only where a
 // number is needed ("-", "*", "/", "%", the functions), read by textToNumber; "+" joins as
 // soon as one side is a text.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -48,10 +49,16 @@ CompareOperator compareOperatorOf(std::optional<std::string_view> name);
 // A number, or a text that reads as one; nullopt for anything else.
 std::optional<double> numberOfValue(const Value& value);
 
+// The longest text a join makes: a longer one is cut there (at the start of a UTF-8
+// character), so a rule that doubles a text cannot take all the memory.
+inline constexpr std::size_t kMaxTextBytes = std::size_t{4} << 20;
+
 // "+": two numbers add, a text on either side joins both text forms (left first), any other
-// pair gives no value. "-", "*", "/": IEEE arithmetic (x / 0 is an infinity, 0 / 0 NaN).
+// pair gives no value; a joined text longer than kMaxTextBytes is cut to it, and `cut` (when
+// given) becomes true. "-", "*", "/": IEEE arithmetic (x / 0 is an infinity, 0 / 0 NaN).
 // "%": a - floor(a / b) * b, taking the sign of b; b = 0 gives NaN. Unknown: no value.
-Value applyMathOperator(MathOperator op, const Value& left, const Value& right);
+Value applyMathOperator(MathOperator op, const Value& left, const Value& right,
+                        bool* cut = nullptr);
 
 // The function of x (a number or a text read as one); sin and cos take degrees. "round" takes
 // a half away from zero (2.5 gives 3, -2.5 gives -3). Unknown, or an x that is no number:

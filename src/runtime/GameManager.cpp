@@ -65,19 +65,29 @@ class EngineRules : public GameRules {
     s.gameNetwork = a.mGameNetwork.get();
     s.popups = a.popups.get();
     s.builtIns = &builtIns_;
+    s.refreshBuiltIns = [this] { builtIns_ = manager_.builtIns(); };
+    s.runBudget = manager_.ruleRunBudget;
     s.random = [&a] { return a.random.unit(); };
     s.gameObject = [this](std::size_t screen, std::size_t element) -> GameObject* {
       GameScreens* gs = manager_.screens();
-      return gs ? gs->gameObject(screen, element) : nullptr;
+      // A left screen's objects are gone: actions on them (a spawn after a "Change Screen"
+      // in the same rule) do nothing.
+      return gs && gs->isScreenLoaded(screen) ? gs->gameObject(screen, element) : nullptr;
     };
-    s.changeScreen = [this](const ZoScreen& screen) { manager_.changeScreen(screen); };
+    s.changeScreen = [this](const ZoScreen& screen, std::string_view rule) {
+      manager_.changeScreen(screen, rule);
+    };
     engine_ = std::make_unique<RuleEngine>(std::move(s));
     engine_->load();
   }
   void execute(const ZoScreenECA& rule, const RuleContext& context) override {
-    if (!engine_) return;
-    builtIns_ = manager_.builtIns();
-    engine_->execute(rule, context);
+    if (engine_) engine_->execute(rule, context);
+  }
+  void beginRun() override {
+    if (engine_) engine_->beginRun();
+  }
+  void endRun() override {
+    if (engine_) engine_->endRun();
   }
   void clearTimerList(std::size_t screen) override {
     if (engine_) engine_->timers().cancelScreen(screen);
@@ -148,6 +158,7 @@ void GameManager::prepare() {
   s.objects.resolveFile = downloadedFilePath;
   s.objects.fontName = getFontName;
   s.objects.builtIns = [this] { return builtIns(); };
+  s.objects.maxLiveObjects = a.settings().maxLiveGameObjects;
   s.project = &a.g.mProject;
   s.frames = &a.loop->frameEvents();
   s.timers = &a.loop->timers();
@@ -160,6 +171,7 @@ void GameManager::prepare() {
     rules->execute(rule, ctx);
   };
   s.clearTimerList = [rules](std::size_t screen) { rules->clearTimerList(screen); };
+  s.objects.runs = RuleRunHooks{[rules] { rules->beginRun(); }, [rules] { rules->endRun(); }};
   s.exitButton = [this](const LoadOptions& options) { makeExitButton(options); };
   screens_ = std::make_unique<GameScreens>(std::move(s));
   rules_->load();
@@ -231,12 +243,19 @@ void GameManager::reportPlays() {
     unlockAppAchievement("newplayer");
 }
 
-void GameManager::changeScreen(const ZoScreen& screen) {
+void GameManager::changeScreen(const ZoScreen& screen, std::string_view askedBy) {
   if (!screens_ || !playing_ || screens_->stopped()) {
     app().log.print("WARNING: no game is playing; the screen change is dropped");
     return;
   }
-  screens_->changeScreen(screen, logMemoryInUse);
+  if (leaving_) {
+    // The exit tears the screen down; a change now would load one into a left game.
+    app().log.print("WARNING: " + (askedBy.empty() ? std::string("a rule") : std::string(askedBy)) +
+                    " asks for screen '" + textOf(screen.get_screenName()) +
+                    "' while the game is being left; the change is not carried out");
+    return;
+  }
+  screens_->changeScreen(screen, logMemoryInUse, askedBy);
 }
 
 void GameManager::stop() {
@@ -285,7 +304,8 @@ bool GameManager::onExitButtonTouch(DisplayObject& button, const TouchEvent& e) 
   if (e.phase == "began") {
     isExitButtonTap_ = true;
     exitTouch_ = e.id;
-  } else if (e.phase == "moved" && exitTouch_ == e.id) {
+  } else if (e.phase == "moved") {
+    // Every move that reaches the button counts, whichever finger makes it.
     if (isExitButtonTap_) {
       const double dx = e.x - e.xStart, dy = e.y - e.yStart;
       if (dx * dx + dy * dy > kExitButtonDragTravel) isExitButtonTap_ = false;
@@ -309,6 +329,7 @@ void GameManager::leaveGame() {
     a.log.print("WARNING: no game is playing; nothing to leave");
     return;
   }
+  leaving_ = true;
   // 1 and 2.
   countExitAndPromptRate();
   // 3 and 4.
@@ -331,6 +352,7 @@ void GameManager::leaveGame() {
   if (a.g.mExitButton) a.g.mExitButton->removeSelf();
   stop();
   playing_ = false;
+  leaving_ = false;
   // 9 to 12.
   a.mAppManager->changeScreen(*a.mScreenSimulatorGame, *target);
   a.g.mExitButton.reset();

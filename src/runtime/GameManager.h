@@ -11,17 +11,21 @@
 // - Leaving during the orientation wait cancels the wait, tears down no screen (none of this
 //   game is loaded; `currentScreen` may still be an earlier game's) and returns to `returnTo`.
 // - Once left, nothing of the game runs: its listeners, rule timers and collision timers go
-//   with it; a pending "Change Screen" finds no game to change.
+//   with it; a pending "Change Screen" finds no game to change, and so does one that the
+//   exit's tear-down sets off (the left screen's "Game End" rules).
 // - `currentScreen` and `returnTo` stay after the game until the next launch replaces them.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Timers.h"
 #include "platform/input/Input.h"
 #include "runtime/GameObject.h"
 #include "runtime/GameScreen.h"
+#include "runtime/RuleEngine.h"
 
 namespace vs {
 
@@ -37,6 +41,9 @@ class GameRules {
   // Called once the game's screens and sounds are ready, before the first screen loads.
   virtual void load() {}
   virtual void execute(const ZoScreenECA& rule, const RuleContext& context) = 0;
+  // Where a run of rules (an event's dispatch with all it sets off) begins and ends.
+  virtual void beginRun() {}
+  virtual void endRun() {}
   // clear_timerList of the screen at that position of the project's screens.
   virtual void clearTimerList(std::size_t screen) = 0;
   // The game was left: every timer of it is cancelled.
@@ -67,7 +74,9 @@ class GameManager {
   void prepare();
   void start();
   void stop();
-  void changeScreen(const ZoScreen& screen);
+  // Not carried out once the exit sequence has begun, nor while a screen is being removed;
+  // the console line names `askedBy` (the rule that asked).
+  void changeScreen(const ZoScreen& screen, std::string_view askedBy = {});
   void onStartingGameTimer();
 
   // The exit sequence: the exit button's tap and the back key (Android) both run it.
@@ -86,6 +95,8 @@ class GameManager {
 
   // The rules of the next launches come from here (the rule engine when none is set).
   std::function<std::unique_ptr<GameRules>()> makeRules;
+  // The budget of one run of rules for the rule engine of the next launches.
+  std::uint64_t ruleRunBudget = kRuleRunBudget;
   GameRules* rules() { return rules_.get(); }
 
   // onExitButtonTouch.
@@ -102,8 +113,11 @@ class GameManager {
   std::unique_ptr<GameScreens> screens_;
   BuiltInState builtIns_;
   bool playing_ = false;
+  // From the start of the exit sequence until the game is left.
+  bool leaving_ = false;
   bool isExitButtonTap_ = false;
-  // The touch that began on the exit button: only its release leaves the game.
+  // The touch that began on the exit button: only its release leaves the game (any finger's
+  // moves drag it once it is no tap).
   std::optional<TouchId> exitTouch_;
 };
 

@@ -62,6 +62,15 @@ struct Mark {
   static constexpr const char* focusTouch = "focusTouch";
 };
 
+// One level of Spawned or Removed rules, left however the rules end.
+struct Nested {
+  explicit Nested(int& n) : nesting(n) { ++nesting; }
+  ~Nested() { --nesting; }
+  Nested(const Nested&) = delete;
+  Nested& operator=(const Nested&) = delete;
+  int& nesting;
+};
+
 bool flag(const DisplayObject& o, const char* key) {
   const Value v = o.field(key);
   const bool* b = asBool(v);
@@ -204,7 +213,10 @@ DisplayObjectPtr GameObject::makeAnimation() {
          "' has no sequences");
     return nullptr;
   }
-  sprite->setSequence(std::string(spec_.idleAnimationName));
+  if (!sprite->setSequence(std::string(spec_.idleAnimationName)))
+    note("WARNING: " + std::string(spec_.screenElementName) + ": sheet '" + key +
+         "' has no sequence '" + std::string(spec_.idleAnimationName) + "'; it shows '" +
+         sprite->sequence() + "'");
   sprite->play();
   return sprite;
 }
@@ -239,7 +251,28 @@ DisplayObjectPtr GameObject::makeText() {
   return text;
 }
 
-void GameObject::create_movieClip() { movieClip_ = makeDisplayObject(); }
+void GameObject::released(std::size_t count) { s_.liveObjects -= std::min(s_.liveObjects, count); }
+
+bool GameObject::roomForOne() {
+  if (s_.liveObjects < s_.maxLiveObjects) return true;
+  if (!s_.liveBoundNoted) {
+    s_.liveBoundNoted = true;
+    note("WARNING: the game holds " + std::to_string(s_.liveObjects) +
+         " game objects, as many as it may; " + std::string(spec_.screenElementName) +
+         " makes no more");
+  }
+  return false;
+}
+
+void GameObject::create_movieClip() {
+  if (movieClip_) {
+    movieClip_ = nullptr;
+    released(1);
+  }
+  if (!roomForOne()) return;
+  movieClip_ = makeDisplayObject();
+  if (movieClip_) ++s_.liveObjects;
+}
 
 std::optional<BodyShape> GameObject::pixelPerfectShape(const DisplayObject& obj) {
   std::optional<AlphaMask> mask;
@@ -449,6 +482,7 @@ void GameObject::fire(ZoEventList list, const DisplayObjectPtr& obj, const std::
   if (!first) return;
   const std::size_t n = eventListOf(*first, list)->size();
   const RuleContext ctx{obj, nullptr, event};
+  const RuleRunScope run(s_.runs);
   for (std::size_t i = 0; i < n; ++i) {
     // Looked up anew: a "Change Screen" of an earlier child moves the rest to the new screen.
     const ZoScreen* screen = s_.currentScreen();
@@ -479,14 +513,17 @@ DisplayObjectPtr GameObject::addto_movieClipList() {
     note("WARNING: " + std::string(spec_.screenElementName) + ": spawn rules nested too deep");
     return nullptr;
   }
+  if (!roomForOne()) return nullptr;
   DisplayObjectPtr obj = makeDisplayObject();
   if (!obj) return nullptr;
   movieClipList_.push_back(obj);
+  ++s_.liveObjects;
   set_movieClipProperties(spec_.creationType);
   if (wantsTouches()) add_touchHandler();
-  ++s_.nesting;
-  fire(ZoEventList::gameObjectSpawnedEventList, obj, std::any{}, true);
-  --s_.nesting;
+  {
+    const Nested level(s_.nesting);
+    fire(ZoEventList::gameObjectSpawnedEventList, obj, std::any{}, true);
+  }
   return obj;
 }
 
@@ -495,6 +532,7 @@ void GameObject::clear_movieClip(const DisplayObjectPtr& object) {
     if (located_ && movieClip_) {
       movieClip_->removeSelf();
       movieClip_ = nullptr;
+      released(1);
     }
     return;
   }
@@ -507,21 +545,27 @@ void GameObject::clear_movieClip(const DisplayObjectPtr& object) {
     note("WARNING: " + std::string(spec_.screenElementName) + ": removal rules nested too deep");
   } else {
     beingRemoved_.push_back(object.get());
-    ++s_.nesting;
-    fire(ZoEventList::gameObjectRemovedEventList, object, std::any{}, false);
-    --s_.nesting;
+    try {
+      const Nested level(s_.nesting);
+      fire(ZoEventList::gameObjectRemovedEventList, object, std::any{}, false);
+    } catch (...) {
+      std::erase(beingRemoved_, object.get());
+      throw;
+    }
     std::erase(beingRemoved_, object.get());
   }
   // The rules may have removed it already (a screen change tears everything down).
   if (object == movieClip_) {
     movieClip_->removeSelf();
     movieClip_ = nullptr;
+    released(1);
     return;
   }
   for (std::size_t i = movieClipList_.size(); i-- > 0;)
     if (movieClipList_[i] == object) {
       object->removeSelf();
       movieClipList_.erase(movieClipList_.begin() + static_cast<std::ptrdiff_t>(i));
+      released(1);
       return;
     }
 }
@@ -529,6 +573,7 @@ void GameObject::clear_movieClip(const DisplayObjectPtr& object) {
 void GameObject::clear_movieClipList() {
   for (std::size_t i = movieClipList_.size(); i-- > 0;)
     if (movieClipList_[i]) movieClipList_[i]->removeSelf();
+  released(movieClipList_.size());
   movieClipList_.clear();
   movieClipHolder_.reset();  // a fresh one when next asked for
 }

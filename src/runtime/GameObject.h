@@ -12,6 +12,7 @@
 // element without it and writes a console line naming the element; a body Box2D cannot take
 // is left out (hasBody false) with a line; the game goes on.
 #include <any>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,31 @@ using BoundedVariables = OrderedMap<std::string, Value>;
 // The display object's own list (nullptr for objects not made by a game object).
 BoundedVariables* boundedVariableList(DisplayObject& obj);
 
+// Brackets one run of rules: an event's dispatch with every dispatch it sets off. The rule
+// engine counts the work of a run from its outermost bracket (RuleEngine.h); brackets nest.
+struct RuleRunHooks {
+  std::function<void()> begin, end;
+};
+class RuleRunScope {
+ public:
+  explicit RuleRunScope(const RuleRunHooks& hooks) : hooks_(hooks) {
+    if (hooks_.begin) hooks_.begin();
+  }
+  ~RuleRunScope() {
+    if (hooks_.end) hooks_.end();
+  }
+  RuleRunScope(const RuleRunScope&) = delete;
+  RuleRunScope& operator=(const RuleRunScope&) = delete;
+
+ private:
+  const RuleRunHooks& hooks_;
+};
+
+// The live game objects (placed clips and spawned instances) a game may hold at once, unless
+// its services say otherwise: room for a pile of thousands of bodies, while every body of it
+// in one spot still steps in a fraction of a second and well within a gigabyte.
+inline constexpr std::size_t kMaxLiveGameObjects = 5000;
+
 // What game objects need of the app, the screen being played and the rule engine.
 struct GameObjectServices {
   Stage* stage = nullptr;
@@ -81,9 +107,16 @@ struct GameObjectServices {
   std::function<const ZoScreen*()> currentScreen;
   // Runs one rule node with its context (ZoScreenECA::execute).
   std::function<void(const ZoScreenECA&, const RuleContext&)> execute;
+  // Where each dispatch of rules begins and ends.
+  RuleRunHooks runs;
   // How deep Spawned and Removed rules may set each other off.
   int maxRuleNesting = 32;
   int nesting = 0;
+  // The display objects the game objects hold now, and how many they may hold; past it no
+  // object is made, with one console line (again once liveBoundNoted is cleared).
+  std::size_t liveObjects = 0;
+  std::size_t maxLiveObjects = kMaxLiveGameObjects;
+  bool liveBoundNoted = false;
 };
 
 // The element's fields as the runtime uses them, read once from the model record. Numbers
@@ -158,6 +191,10 @@ class GameObject {
   void addBody(const DisplayObjectPtr& obj);
   std::optional<BodyShape> pixelPerfectShape(const DisplayObject& obj);
   void attachTouchHandler(const DisplayObjectPtr& obj);
+  // Whether one more display object may be made (the game's bound of live objects).
+  bool roomForOne();
+  // `count` of its display objects are gone.
+  void released(std::size_t count);
   // Fires one of the current screen's object event lists for obj by the dispatch rule.
   void fire(ZoEventList list, const DisplayObjectPtr& obj, const std::any& event, bool byNameOnly);
   void note(const std::string& line) const;

@@ -109,6 +109,10 @@ bool GameScreens::isLoaded() const {
   return s && s->loaded;
 }
 
+bool GameScreens::isScreenLoaded(std::size_t screen) const {
+  return screen < screens_.size() && screens_[screen]->loaded;
+}
+
 GameObject* GameScreens::gameObject(std::size_t screen, std::size_t element) {
   if (screen >= screens_.size() || element >= screens_[screen]->objects.size()) return nullptr;
   return screens_[screen]->objects[element].get();
@@ -132,6 +136,7 @@ void GameScreens::fire(ZoEventList list, const RuleContext& context,
   const ZoScreen* first = currentScreen();
   if (!first) return;
   const std::size_t n = first->eventList(list).size();
+  const RuleRunScope run(s_.objects.runs);
   for (std::size_t i = 0; i < n && !stopped_; ++i) {
     // Looked up anew: a child may have changed the screen.
     const ZoScreen* screen = currentScreen();
@@ -218,6 +223,13 @@ void GameScreens::measureWorld(Screen& screen) {
 void GameScreens::loadScreen(const LoadOptions& options) {
   Screen* screen = cur();
   if (stopped_ || !screen || !screen->record) return;
+  if (screen->loaded) {
+    // Loading it over itself would leave two of its frame listeners and a second set of
+    // objects behind.
+    note("WARNING: screen '" + textOf(screen->record->get_screenName()) +
+         "' is loaded already; it is not loaded again");
+    return;
+  }
   const std::size_t index = *current_;
   const std::uint64_t generation = ++screen->generation;
   // 1. The screen's own rule timers of an earlier load.
@@ -233,6 +245,7 @@ void GameScreens::loadScreen(const LoadOptions& options) {
     rect->setAlpha(0);
   }
   screen->loaded = true;
+  s_.objects.liveBoundNoted = false;
   // 3. The placed objects.
   for (auto& obj : screen->objects)
     if (obj) obj->loadGameObject();
@@ -254,7 +267,8 @@ void GameScreens::loadScreen(const LoadOptions& options) {
   }
   // 11. Measured after the "Game Init" rules, with the camera layer still at 0, 0.
   measureWorld(*screen);
-  // 12 to 15.
+  // 12 to 15, one listener of each kind per loaded screen.
+  unregister(*screen);
   if (s_.frames) screen->frame = s_.frames->add([this](const FrameEvent&) { onEnterFrame(); });
   Input* input = s_.objects.input;
   const ZoScreen& rec = *screen->record;
@@ -294,8 +308,12 @@ void GameScreens::removeScreen() {
   Screen* screen = cur();
   if (!screen || !screen->loaded) return;
   ++screen->generation;
-  // 1. Its "Game End" rules (they run against the screen still shown).
+  // 1. Its "Game End" rules (they run against the screen still shown). A screen change they
+  // ask for is not carried out: it would tear this screen down again from inside its own
+  // tear-down.
+  ++removing_;
   fire(ZoEventList::gameEndEventList, RuleContext{});
+  --removing_;
   // The rules may have changed the screen, which tore this one down already.
   if (!screen->loaded) return;
   screen->loaded = false;
@@ -312,8 +330,16 @@ void GameScreens::removeScreen() {
   if (screen->screenHolder) screen->screenHolder->removeSelf();
 }
 
-void GameScreens::changeScreen(const ZoScreen& screen, const std::function<void()>& between) {
+void GameScreens::changeScreen(const ZoScreen& screen, const std::function<void()>& between,
+                               std::string_view askedBy) {
   if (stopped_) return;
+  if (removing_ > 0) {
+    note("WARNING: " + (askedBy.empty() ? std::string("a rule") : std::string(askedBy)) +
+         " asks for screen '" + textOf(screen.get_screenName()) + "' while screen '" +
+         (currentScreen() ? textOf(currentScreen()->get_screenName()) : std::string()) +
+         "' is being removed; the change is not carried out");
+    return;
+  }
   if (chain_ >= kMaxScreenChain) {
     note("WARNING: screen changes set each other off too deep; staying on '" +
          (currentScreen() ? textOf(currentScreen()->get_screenName()) : std::string()) + "'");
@@ -406,6 +432,7 @@ void GameScreens::onCollision(const CollisionEvent& event) {
       GameScreens& gs = **me;
       std::erase(gs.collisionTimers_, *holder);
       if (gs.stopped_) return;
+      const RuleRunScope run(gs.s_.objects.runs);
       const auto& children = r->get_children();
       const std::size_t m = children.size();
       for (std::size_t j = 0; j < m && !gs.stopped_; ++j)
@@ -549,7 +576,10 @@ void GameScreens::onEnterFrame() {
   ScreenGlobals& g = s_.globals;
   const double now = s_.millis ? s_.millis() : *g.mCurrentTime + kDefaultDeltaMs;
   double delta = now - *g.mCurrentTime;
-  if (delta > 1000 || delta < 0) delta = kDefaultDeltaMs;
+  // A game's first frame comes after the orientation wait: one frame, wherever the timer
+  // started counting (the virtual clock of a script starts with the app).
+  if (!clockStarted_ || delta > 1000 || delta < 0) delta = kDefaultDeltaMs;
+  clockStarted_ = true;
   *g.mDeltaTime = delta;
   *g.mGameTime += delta;
   *g.mCurrentTime = s_.millis ? s_.millis() : now;

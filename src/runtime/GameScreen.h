@@ -17,7 +17,9 @@
 // - A load whose "Game Init" rules changed the screen ends there: the new screen is loaded and
 //   the left one registers nothing. Screen changes that set each other off stop after
 //   kMaxScreenChain nested changes, with one console line; the screen then shown stays. A
-//   change to a screen that is not one of this game's is refused the same way.
+//   change to a screen that is not one of this game's is refused the same way, and so is one
+//   asked while a screen is being removed (by its "Game End" rules). A loaded screen is not
+//   loaded again; each loaded screen has one frame listener.
 // - After stop() nothing of the game runs: no listener, no pending collision timer, and
 //   loads and changes do nothing.
 #include <cstddef>
@@ -25,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/FrameEvents.h"
@@ -104,8 +107,11 @@ class GameScreens {
   // loadScreen and removeScreen of the current screen.
   void loadScreen(const LoadOptions& options = {});
   void removeScreen();
-  // removeScreen, then `between` (the memory log), then the new current screen's load.
-  void changeScreen(const ZoScreen& screen, const std::function<void()>& between = {});
+  // removeScreen, then `between` (the memory log), then the new current screen's load. Not
+  // carried out while a screen is being removed (its "Game End" rules asked for it), with a
+  // console line naming `askedBy` (the rule).
+  void changeScreen(const ZoScreen& screen, const std::function<void()>& between = {},
+                    std::string_view askedBy = {});
   // Whether the current screen is loaded (and not yet torn down).
   bool isLoaded() const;
 
@@ -127,6 +133,8 @@ class GameScreens {
 
   // The run-time side of an element (positions in document order), or nullptr.
   GameObject* gameObject(std::size_t screen, std::size_t element);
+  // Whether the screen at that position is loaded (and not yet torn down).
+  bool isScreenLoaded(std::size_t screen) const;
   // The current screen's groups (nullptr while it is not loaded).
   GroupPtr screenHolder() const;
   GroupPtr cameraHolder() const;
@@ -158,6 +166,10 @@ class GameScreens {
   std::optional<std::size_t> current_;
   std::vector<TimerId> collisionTimers_;
   int chain_ = 0;
+  // Above 0 while a screen's "Game End" rules run.
+  int removing_ = 0;
+  // The game's first frame has been counted.
+  bool clockStarted_ = false;
   bool stopped_ = false;
   // Timer listeners hold it weakly: they do nothing once this runtime is gone.
   std::shared_ptr<GameScreens*> self_ = std::make_shared<GameScreens*>(this);

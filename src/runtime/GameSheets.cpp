@@ -20,10 +20,22 @@ std::optional<double> fieldNumber(const Value& v) {
   return std::nullopt;
 }
 
-// A whole number from 1 to max, or nothing.
+// The whole part of a number from 1 to max, or nothing.
 std::optional<int> wholeInRange(std::optional<double> v, double max) {
-  if (!v || !std::isfinite(*v) || *v < 1 || *v > max || std::floor(*v) != *v) return std::nullopt;
-  return static_cast<int>(*v);
+  if (!v || !std::isfinite(*v) || *v < 1 || *v > max) return std::nullopt;
+  return static_cast<int>(std::floor(*v));
+}
+
+// Text pieces between the separators.
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
 }
 
 struct GroupParts {
@@ -39,7 +51,8 @@ GroupParts partsOf(const ZoAnimation& a) {
 constexpr double kMaxFrameSide = 8192;
 constexpr double kMaxFrames = 100000;
 
-SequenceData sequenceOf(const ZoAnimation& a, const ImageSheetPtr& sheet, const std::string& key) {
+SequenceData sequenceOf(const ZoAnimation& a, const ImageSheetPtr& sheet, const std::string& key,
+                        Log& log) {
   SequenceData d;
   d.name = textOf(a.get_animationName());
   d.sheet = sheet;
@@ -49,8 +62,13 @@ SequenceData sequenceOf(const ZoAnimation& a, const ImageSheetPtr& sheet, const 
   const double loops = fieldNumber(a.get_animationLoop()).value_or(0);
   d.loopCount = std::isfinite(loops) && loops > 0 && loops < 1e9 ? static_cast<int>(loops) : 0;
   if (a.get_isCustom()) {
-    for (const std::string& f : a.get_customAnimationFrames())
-      if (auto n = wholeInRange(textToNumber(f), kMaxFrames)) d.frames.push_back(*n);
+    for (const std::string& f : a.get_customAnimationFrames()) {
+      if (auto n = wholeInRange(textToNumber(f), kMaxFrames))
+        d.frames.push_back(*n);
+      else
+        log.print("WARNING: animation " + d.name + ": custom frame '" + f +
+                  "' is no frame of its sheet; it is left out");
+    }
     if (d.frames.empty()) d.frames.push_back(1);
   } else {
     d.start = wholeInRange(fieldNumber(a.get_startingFrame()), kMaxFrames).value_or(1);
@@ -89,26 +107,34 @@ void analyzeAnimations(const ZoProject& project, AnalyzedAnimations& analyzed, L
 void loadAnimations(const AnalyzedAnimations& analyzed, SheetServices& s) {
   for (const auto& [group, animations] : analyzed) {
     if (animations.empty()) continue;
-    // The parts are taken from the group's animation, not cut back out of the key, so a stem
-    // holding "/" or "x" keeps its key.
-    const GroupParts p = partsOf(*animations.at(0).second);
-    const std::string fileName = p.stem + ".png";
+    // 1. The stem before the key's first "/", then width, height and count split at "x".
+    const std::size_t slash = group.find('/');
+    const std::string stem = group.substr(0, slash);
+    const std::vector<std::string> size = slash == std::string::npos
+                                              ? std::vector<std::string>{}
+                                              : splitAt(group.substr(slash + 1), 'x');
+    // 2.
+    const std::string fileName = stem + ".png";
     auto path = s.resolveFile ? s.resolveFile(fileName) : std::nullopt;
-    s.log->print(fileName + " " + path.value_or("nil"));
+    auto registered = path && s.registeredName ? s.registeredName(fileName) : path;
+    s.log->print(fileName + " " + registered.value_or("nil"));
     if (!path) continue;  // nothing is stored under the key
-    const ZoAnimation& first = *animations.at(0).second;
-    auto w = wholeInRange(fieldNumber(first.get_frameWidth()), kMaxFrameSide);
-    auto h = wholeInRange(fieldNumber(first.get_frameHeight()), kMaxFrameSide);
-    auto n = wholeInRange(fieldNumber(first.get_totalNumberOfFrames()), kMaxFrames);
+    // 3.
+    auto number = [&size](std::size_t i, double max) {
+      return size.size() == 3 ? wholeInRange(textToNumber(size[i]), max) : std::nullopt;
+    };
+    auto w = number(0, kMaxFrameSide), h = number(1, kMaxFrameSide), n = number(2, kMaxFrames);
     if (!w || !h || !n) {
       s.log->print("WARNING: sheet " + group + " has no usable frame size or count");
       continue;
     }
     ImageSheetPtr sheet = s.makeSheet(*path, *w, *h, *n);
     if (!sheet) continue;
-    const std::string key = sheetKey(p.stem, p.w, p.h);
+    const std::string key = sheetKey(stem, size[0], size[1]);
+    // 4.
     std::vector<SequenceData> sequences;
-    for (const auto& named : animations) sequences.push_back(sequenceOf(*named.second, sheet, key));
+    for (const auto& named : animations)
+      sequences.push_back(sequenceOf(*named.second, sheet, key, *s.log));
     (*s.spriteSheets)[key] = sheet;
     (*s.spriteSets)[key] = std::move(sequences);
   }

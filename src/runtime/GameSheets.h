@@ -5,8 +5,14 @@
 //
 // Keys: the stem of a sheet file is the text before its first ".png" (a literal split);
 // the group key is stem/WxHxN and the sheet key stemWxH, W, H and N as the project file gave
-// them. Groups are handled in the order they were first met, so of two groups with one sheet
-// key the later one's sheet and sequences remain.
+// them. Loading cuts a group's stem, W, H and N back out of its key. Groups are handled in the
+// order they were first met, so of two groups with one sheet key the later one's sheet and
+// sequences remain.
+//
+// Numbers are the numbers the project's texts denote; a sheet is cut in whole pixels and
+// frames, so a frame size, frame count or frame number counts by its whole part ("16.5" is
+// 16). What is no number, or less than 1, makes no sheet or leaves the frame out, with a
+// console line.
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +37,9 @@ struct SheetServices {
   std::function<std::optional<std::string>(const std::string&)> resolveFile;
   // An image sheet of a file (Stage::newImageSheet); nullptr when it cannot be read.
   std::function<ImageSheetPtr(const std::string& path, int w, int h, int count)> makeSheet;
+  // The file name registered under a base name (its `filename` in mDownloadedFileList), for
+  // the console; the resolved path is shown without it.
+  std::function<std::optional<std::string>(const std::string&)> registeredName = {};
 };
 
 // The stem of a sheet file name: hero.png gives hero.

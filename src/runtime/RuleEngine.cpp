@@ -237,6 +237,12 @@ void RuleEngine::note(const std::string& line) {
   if (s_.log) s_.log->print(line);
 }
 
+std::string RuleEngine::ruleName(const Rule& rule) {
+  if (!rule.node) return "a rule";
+  return "rule '" + std::string(text(rule.node->get_headName())) + "' of screen '" +
+         std::string(rule.node->get_parentScreenName()) + "'";
+}
+
 // ---- reading the trees -------------------------------------------------------------------
 
 std::uint32_t RuleEngine::screenIndex(std::string_view name) const {
@@ -374,6 +380,13 @@ std::uint32_t RuleEngine::readExpr(const ZoScreenMath* node) {
     const std::uint32_t r = kind == ExprKind::Base ? readExpr(node->get_rightSide().get()) : kNone;
     exprs_[index].left = l;
     exprs_[index].right = r;
+    // The tree's nodes, which each evaluation of it costs; a tree of the file is far smaller
+    // than the bound.
+    std::uint64_t nodes = 1;
+    for (std::uint32_t child : {l, r})
+      if (child != kNone) nodes += exprs_[child].nodes;
+    exprs_[index].nodes =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(nodes, std::uint32_t{0xFFFFFFFF}));
   }
   return index;
 }
@@ -381,6 +394,7 @@ std::uint32_t RuleEngine::readExpr(const ZoScreenMath* node) {
 std::uint32_t RuleEngine::readRule(const ZoScreenECA& node) {
   if (auto it = ruleOf_.find(&node); it != ruleOf_.end()) return it->second;
   Rule r{};
+  r.node = &node;
   r.kind = RuleKind::Nothing;
   const std::string_view type = text(node.get_headType());
   if (type == "Action")
@@ -537,27 +551,69 @@ void RuleEngine::follow() {
   if (chain_ == 0 && s_.project && s_.project->data() != data_) load();
 }
 
+struct RuleEngine::RunScope {
+  explicit RunScope(RuleEngine& e) : engine(e) { engine.beginRun(); }
+  ~RunScope() { engine.endRun(); }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+  RuleEngine& engine;
+};
+
+void RuleEngine::startRun() {
+  budgetLeft_ = s_.runBudget;
+  runRule_ = kNone;
+  runCut_ = false;
+  textCutNoted_ = false;
+}
+
+bool RuleEngine::overBudget() {
+  cutRun("ran past the budget of one run of rules (" + std::to_string(s_.runBudget) + " steps)");
+  return false;
+}
+
+void RuleEngine::cutRun(const std::string& why) {
+  budgetLeft_ = 0;
+  if (runCut_) return;
+  runCut_ = true;
+  const std::string who = runRule_ < rules_.size() ? ruleName(rules_[runRule_]) : "a rule";
+  note("WARNING: " + who + " " + why + "; the rest of this run of rules is left out");
+}
+
+template <typename Body>
+void RuleEngine::guarded(std::uint32_t rule, Body&& body) {
+  const RunScope scope(*this);
+  if (s_.refreshBuiltIns) s_.refreshBuiltIns();
+  if (runCut_) return;
+  if (runRule_ == kNone) runRule_ = rule;
+  if (chain_ == 0) chainCut_ = false;
+  const int levels = levels_;
+  ++chain_;
+  try {
+    body();
+  } catch (const std::exception& e) {
+    // A failed allocation (or any other failure) of a rule ends its run, not the program.
+    levels_ = levels;
+    cutRun(std::string("failed (") + e.what() + ")");
+  }
+  --chain_;
+}
+
 void RuleEngine::execute(const ZoScreenECA& node, const RuleContext& context) {
   follow();
   const std::uint32_t index = readRule(node);
-  if (chain_ == 0) chainCut_ = false;
-  ++chain_;
-  run(index, context);
-  --chain_;
+  guarded(index, [&] { run(index, context); });
 }
 
 Value RuleEngine::evaluate(const ZoScreenMath& node, const RuleContext& context) {
   follow();
   const std::uint32_t index = readExpr(&node);
-  if (chain_ == 0) chainCut_ = false;
-  ++chain_;
-  Value v = eval(index, context);
-  --chain_;
+  Value v;
+  guarded(kNone, [&] { v = value(index, context); });
   return v;
 }
 
 void RuleEngine::runList(std::uint32_t first, std::uint32_t count, const RuleContext& ctx) {
-  for (std::uint32_t i = 0; i < count; ++i) {
+  for (std::uint32_t i = 0; i < count && !runCut_; ++i) {
     const std::uint32_t child = childList_[first + i];
     if (child != kNone) run(child, ctx);
   }
@@ -566,7 +622,7 @@ void RuleEngine::runList(std::uint32_t first, std::uint32_t count, const RuleCon
 void RuleEngine::run(std::uint32_t index, const RuleContext& ctx) {
   const Rule& rule = rules_[index];
   if (rule.kind == RuleKind::Nothing) return;
-  if (!enter()) return;
+  if (!spend(1) || !enter()) return;
   switch (rule.kind) {
     case RuleKind::Action:
       runAction(rule, ctx);
@@ -597,30 +653,28 @@ void RuleEngine::run(std::uint32_t index, const RuleContext& ctx) {
 void RuleEngine::runTimer(std::uint32_t index, const RuleContext& ctx) {
   const Rule& rule = rules_[index];
   if (!timers_) return;
-  // The tick runs outside any rule: it starts a chain of its own.
+  // The tick runs outside any rule: it starts a chain and a run of its own.
   timers_->start(rule.screen, rule.delayMs, rule.ticks, [this, index, ctx](const TimerEvent&) {
-    chainCut_ = chain_ == 0 ? false : chainCut_;
-    ++chain_;
-    if (enter()) {
+    guarded(index, [&] {
+      if (!enter()) return;
       const Rule& r = rules_[index];
       runList(r.children, r.childCount, ctx);
       --levels_;
-    }
-    --chain_;
+    });
   });
 }
 
 void RuleEngine::runRepeat(const Rule& rule, const RuleContext& ctx) {
   if (!rule.repeatForObjects) {
-    for (std::uint32_t pass = 0; pass < rule.passes; ++pass)
+    for (std::uint32_t pass = 0; pass < rule.passes && !runCut_; ++pass)
       runList(rule.children, rule.childCount, ctx);
     return;
   }
   const GameObject* go = gameObjectOf(rule.object);
   if (!go) return;
   const std::size_t k = go->get_movieClipList().size();
-  for (std::size_t pos = k; pos >= 1; --pos) {
-    for (std::uint32_t i = 0; i < rule.childCount; ++i) {
+  for (std::size_t pos = k; pos >= 1 && !runCut_; --pos) {
+    for (std::uint32_t i = 0; i < rule.childCount && !runCut_; ++i) {
       const std::uint32_t child = childList_[rule.children + i];
       if (child == kNone) continue;
       // The instance standing at this position when the child runs: destroying the current
@@ -677,11 +731,12 @@ void RuleEngine::runAction(const Rule& rule, const RuleContext& ctx) {
       return;
     }
     case Action::SpawnGameObject:
+      if (!spend(kObjectSteps)) return;
       if (GameObject* go = gameObjectOf(rule.object)) go->addto_movieClipList();
       return;
     case Action::DestroyGameObject: {
       const DisplayObjectPtr obj = target(rule.object, ctx);
-      if (!obj) return;
+      if (!obj || !spend(kObjectSteps)) return;
       if (GameObject* go = gameObjectOf(rule.object)) go->clear_movieClip(obj);
       return;
     }
@@ -695,7 +750,7 @@ void RuleEngine::runAction(const Rule& rule, const RuleContext& ctx) {
       return;
     }
     case Action::ChangeScreen:
-      if (s_.changeScreen) s_.changeScreen(*rule.targetScreen);
+      if (s_.changeScreen) s_.changeScreen(*rule.targetScreen, ruleName(rule));
       return;
     case Action::PlaySound:
       if (s_.soundServices) rule.sound->play_sound(*s_.soundServices, rule.loopSound ? -1 : 0);
@@ -723,9 +778,11 @@ void RuleEngine::runAction(const Rule& rule, const RuleContext& ctx) {
     case Action::GoToAppPage: {
       const auto id = valueToText(value(rule.left, ctx));
       if (!id || !s_.popups) return;
-      s_.popups->showPopup("appStore", {{"iOSAppId", *id},
-                                        {"androidAppPackageName", *id},
-                                        {"supportedAndroidStores", "google"}});
+      // The stores as the list they are, and as the one text that callers read.
+      s_.popups->showPopup(
+          "appStore",
+          {{"iOSAppId", *id}, {"androidAppPackageName", *id}, {"supportedAndroidStores", "google"}},
+          {{"supportedAndroidStores", {"google"}}});
       return;
     }
   }
@@ -825,8 +882,22 @@ Value RuleEngine::readProperty(const Expr& e, const DisplayObject& obj) const {
   }
 }
 
+Value RuleEngine::join(const Value& left, const Value& right) {
+  bool cut = false;
+  Value joined = applyMathOperator(MathOperator::Add, left, right, &cut);
+  if (cut && !textCutNoted_) {
+    textCutNoted_ = true;
+    note("WARNING: " + (runRule_ < rules_.size() ? ruleName(rules_[runRule_]) : "a rule") +
+         " joins a text of more than " + std::to_string(kMaxTextBytes) + " bytes; it is cut there");
+  }
+  if (const std::string* t = asText(joined); t && !spendText(t->size())) return {};
+  return joined;
+}
+
 Value RuleEngine::eval(std::uint32_t index, const RuleContext& ctx) {
   const Expr& e = exprs_[index];
+  // Texts cost by their length where they are made or copied: copying long ones is what a
+  // runaway rule does.
   switch (e.kind) {
     case ExprKind::Nil:
       return {};
@@ -835,26 +906,33 @@ Value RuleEngine::eval(std::uint32_t index, const RuleContext& ctx) {
     case ExprKind::Boolean:
       return e.boolean;
     case ExprKind::String:
+      if (!spendText(e.text.size())) return {};
       return e.text;
-    case ExprKind::Variable:
-      return e.variable->get_variable();
+    case ExprKind::Variable: {
+      Value v = e.variable->get_variable();
+      if (const std::string* t = asText(v); t && !spendText(t->size())) v = Value{};
+      return v;
+    }
     case ExprKind::BuiltIn:
       return s_.builtIns ? builtInOf(e.builtIn, *s_.builtIns) : Value{};
     case ExprKind::Random:
       return randomInRange(e.from, e.to, s_.random ? s_.random() : 0.0);
     case ExprKind::Base: {
       // Both sides, left first, whatever the first gives: each may draw a random number.
-      const Value left = value(e.left, ctx);
-      const Value right = value(e.right, ctx);
+      const Value left = side(e.left, ctx);
+      const Value right = side(e.right, ctx);
+      if (e.op == MathOperator::Add && (asText(left) || asText(right))) return join(left, right);
       return applyMathOperator(e.op, left, right);
     }
     case ExprKind::Function:
-      return applyMathFunction(e.fn, value(e.left, ctx));
+      return applyMathFunction(e.fn, side(e.left, ctx));
     case ExprKind::Property: {
       const DisplayObjectPtr obj = target(e.object, ctx);
       // A removed object has no properties to give.
       if (!obj || obj->isRemoved()) return {};
-      return readProperty(e, *obj);
+      Value v = readProperty(e, *obj);
+      if (const std::string* t = asText(v); t && !spendText(t->size())) v = Value{};
+      return v;
     }
     case ExprKind::Event: {
       if (const auto* t = std::any_cast<TouchEvent>(&ctx.event)) {

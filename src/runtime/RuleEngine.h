@@ -25,7 +25,14 @@
 //   reaches the display or the physics.
 // - Counts and delays from the file are bounded before use: "Repeat X Times" runs at most
 //   kMaxRepeatPasses passes, a timer's delay is at most kMaxTimerDelayMs.
-// - "Go To URL" opens only http and https addresses.
+// - A run of rules is an event's dispatch with every dispatch it sets off (bracketed by
+//   beginRun and endRun; a node handed to execute outside any bracket is a run of its own), or
+//   a timer's tick. Each run has a budget of work (RuleServices::runBudget, in the steps of
+//   kRuleRunBudget); past it, and after an exception of any of its rules (a failed allocation),
+//   the rest of the run is left out with one console line naming the rule and its screen, and
+//   the game goes on. A joined text is cut at kMaxTextBytes, with one line per run.
+// - Every run reads the built-in values of its moment (RuleServices::refreshBuiltIns).
+// - "Go To URL" opens only http and https addresses (in any case).
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -68,6 +75,12 @@ inline constexpr int kMaxRuleChain = 32;
 inline constexpr int kMaxRuleLevels = 2 * kMaxTreeDepth;
 // Passes of one "Repeat X Times".
 inline constexpr double kMaxRepeatPasses = 100000;
+// The work one run of rules may do, in steps: each rule node run and each expression node
+// evaluated is one, a text value one more per kTextBytesPerStep bytes it holds, a game object
+// made or removed kObjectSteps. Tens of millions of steps take about a second.
+inline constexpr std::uint64_t kRuleRunBudget = 20000000;
+inline constexpr std::size_t kTextBytesPerStep = 64;
+inline constexpr std::uint64_t kObjectSteps = 64;
 // A timer's delay (about 24 days).
 inline constexpr double kMaxTimerDelayMs = 2147483647.0;
 
@@ -83,8 +96,12 @@ struct RuleServices {
   SoundServices* soundServices = nullptr;
   GameNetwork* gameNetwork = nullptr;
   Popups* popups = nullptr;
-  // The values behind the built-in names; the game keeps them current (frame globals).
+  // The values behind the built-in names; refreshBuiltIns brings them up to date, and is
+  // called before every node handed to execute and at every timer tick.
   const BuiltInState* builtIns = nullptr;
+  std::function<void()> refreshBuiltIns;
+  // The work one run of rules may do (kRuleRunBudget).
+  std::uint64_t runBudget = kRuleRunBudget;
   // A uniform random number, 0 <= r < 1.
   std::function<double()> random;
   // The run-time side of the element at position `element` of the screen at position
@@ -92,7 +109,8 @@ struct RuleServices {
   // not made.
   std::function<GameObject*(std::size_t screen, std::size_t element)> gameObject;
   // mGameManager:changeScreen: tears the current screen down and loads the given one.
-  std::function<void(const ZoScreen&)> changeScreen;
+  // `rule` names the rule that asks (for the console line of a change that is refused).
+  std::function<void(const ZoScreen&, std::string_view rule)> changeScreen;
 };
 
 class RuleEngine {
@@ -108,6 +126,13 @@ class RuleEngine {
 
   // ZoScreenECA::execute: runs the node with the context.
   void execute(const ZoScreenECA& node, const RuleContext& context);
+  // A run of rules begins or ends (they nest; the outermost pair holds the budget).
+  void beginRun() {
+    if (runDepth_++ == 0) startRun();
+  }
+  void endRun() {
+    if (runDepth_ > 0) --runDepth_;
+  }
   // ZoScreenMath::execute: the node's value with the context.
   Value evaluate(const ZoScreenMath& node, const RuleContext& context);
 
@@ -149,6 +174,7 @@ class RuleEngine {
     Property property{};
     EventValue event{};
     std::uint32_t left = kNone, right = kNone;
+    std::uint32_t nodes = 1;  // of the tree from here down
     double number = 0, from = 0, to = 0;
     bool boolean = false;
     std::string text;  // a text value, or the name of a per-object variable
@@ -157,6 +183,7 @@ class RuleEngine {
   };
 
   struct Rule {
+    const ZoScreenECA* node = nullptr;  // for the console lines that name it
     RuleKind kind;
     Action action{};
     Property property{};
@@ -185,6 +212,8 @@ class RuleEngine {
   ObjectRef objectRef(std::string_view screenName, std::string_view elementName,
                       std::string_view objectType) const;
   void note(const std::string& line);
+  // "rule 'NAME' of screen 'SCREEN'".
+  static std::string ruleName(const Rule& rule);
 
   // Running them.
   void run(std::uint32_t index, const RuleContext& ctx);
@@ -193,7 +222,15 @@ class RuleEngine {
   void runTimer(std::uint32_t index, const RuleContext& ctx);
   void runRepeat(const Rule& rule, const RuleContext& ctx);
   Value eval(std::uint32_t index, const RuleContext& ctx);
+  // "+" of two values of which one is a text: the joined text, cut at its bound.
+  Value join(const Value& left, const Value& right);
+  // The value of the expression tree a rule reads, its nodes taken from the budget at once.
   Value value(std::uint32_t index, const RuleContext& ctx) {
+    if (index == kNone || !spend(exprs_[index].nodes)) return {};
+    return eval(index, ctx);
+  }
+  // The value of a side inside a tree.
+  Value side(std::uint32_t index, const RuleContext& ctx) {
     return index == kNone ? Value{} : eval(index, ctx);
   }
   GameObject* gameObjectOf(const ObjectRef& ref) const;
@@ -202,6 +239,25 @@ class RuleEngine {
   void setProperty(const Rule& rule, DisplayObject& obj, const Value& v);
   // Counts a nested node; false (with the chain's one console line) past the bound.
   bool enter();
+  // Takes steps from the run's budget; false once it is spent (the run is cut: a cut run has
+  // none left).
+  bool spend(std::uint64_t steps) {
+    if (steps < budgetLeft_) [[likely]] {
+      budgetLeft_ -= steps;
+      return true;
+    }
+    return runCut_ ? false : overBudget();
+  }
+  bool spendText(std::size_t bytes) {
+    return bytes < kTextBytesPerStep || spend(bytes / kTextBytesPerStep);
+  }
+  bool overBudget();
+  void startRun();
+  // Leaves out the rest of the run, with its one console line.
+  void cutRun(const std::string& why);
+  // Runs the node list of a rule, as one tick or one execute, catching what it throws.
+  template <typename Body>
+  void guarded(std::uint32_t rule, Body&& body);
   // Loads again when the project has been read anew since.
   void follow();
 
@@ -219,6 +275,14 @@ class RuleEngine {
   int chain_ = 0;
   int levels_ = 0;
   bool chainCut_ = false;
+  // The run of rules under way: how deep its brackets are, what is left of its budget, the
+  // first rule it ran (named by its console lines), whether it was cut.
+  int runDepth_ = 0;
+  std::uint64_t budgetLeft_ = 0;
+  std::uint32_t runRule_ = kNone;
+  bool runCut_ = false;
+  bool textCutNoted_ = false;
+  struct RunScope;
 };
 
 }  // namespace vs

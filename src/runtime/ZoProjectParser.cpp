@@ -352,7 +352,10 @@ class ZoProjectReader {
       if (isNull(c)) return;
       if (tooDeep(depth + 1)) continue;
       ZoScreenMath* m = newMath();
-      (i == 0 ? node.leftSide_ : node.rightSide_) = m;
+      if (i == 0)
+        node.set_leftSide(ZoScreenMathPtr(m));
+      else
+        node.set_rightSide(ZoScreenMathPtr(m));
       tree_.prefetchAttributes(c);
       next.emplace_back(c, m, depth + 1, false);
     }
@@ -368,8 +371,13 @@ class ZoProjectReader {
       return nullptr;
     }
     ZoScreenECA* first = newRules(elements.size());
-    (elseBranch ? r.childrenElse_ : r.children_) = first;
-    (elseBranch ? r.childElseCount_ : r.childCount_) = static_cast<std::uint32_t>(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      const ZoScreenECAPtr child(first + i);
+      if (elseBranch)
+        r.addto_childrenElse(child);
+      else
+        r.addto_children(child);
+    }
     return first;
   }
   // The same, each child then queued to be read.

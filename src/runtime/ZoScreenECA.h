@@ -29,8 +29,19 @@ class ZoScreenECA : public ZoNodeBase {
   std::string_view get_parentScreenName() const { return parentScreenName_.value(); }
   void set_parentScreenName(const char* kept) { parentScreenName_ = kept; }
   void set_parentScreenName(const std::string& name) { parentScreenName_ = keepText(name); }
+  // Appends a node to the children (the then-branch) or the else-children. A node's children
+  // lie side by side in the project's rule store, so a node is taken only where it follows
+  // the last one appended (any node starts an empty list); false, and nothing changes, for
+  // any other.
+  bool addto_children(ZoScreenECAPtr node) { return append(children_, childCount_, node.get()); }
+  bool addto_childrenElse(ZoScreenECAPtr node) {
+    return append(childrenElse_, childElseCount_, node.get());
+  }
   ZoScreenMathPtr get_leftSide() const { return ZoScreenMathPtr(leftSide_); }
   ZoScreenMathPtr get_rightSide() const { return ZoScreenMathPtr(rightSide_); }
+  // The sides are nodes of the same project's expression store.
+  void set_leftSide(ZoScreenMathPtr side) { leftSide_ = side.get(); }
+  void set_rightSide(ZoScreenMathPtr side) { rightSide_ = side.get(); }
 
  private:
   // The fields that only some kinds read (their names in `Field` below), first: freeing a node
@@ -106,6 +117,17 @@ class ZoScreenECA : public ZoNodeBase {
   void execute(RuleEngine& engine, const RuleContext& context) const;
 
  private:
+  static bool append(const ZoScreenECA*& first, std::uint32_t& count, const ZoScreenECA* node) {
+    if (!node) return false;
+    if (count == 0) {
+      first = node;
+    } else if (node != first + count) {
+      return false;
+    }
+    ++count;
+    return true;
+  }
+
   friend class ZoProjectReader;
   // Children and else-children each lie side by side in the project's rule store, whose
   // nodes never move.

@@ -47,6 +47,9 @@ class ZoScreenMath : public ZoNodeBase {
   void set_parentScreenName(const std::string& name) { parentScreenName_ = keepText(name); }
   ZoScreenMathPtr get_leftSide() const { return ZoScreenMathPtr(leftSide_); }
   ZoScreenMathPtr get_rightSide() const { return ZoScreenMathPtr(rightSide_); }
+  // The sides are nodes of the same project's expression store.
+  void set_leftSide(ZoScreenMathPtr side) { leftSide_ = side.get(); }
+  void set_rightSide(ZoScreenMathPtr side) { rightSide_ = side.get(); }
 
  private:
   // The fields that only some kinds read (their names in `Field` below), first: freeing a node

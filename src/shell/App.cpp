@@ -58,6 +58,7 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
       },
       stage->sharedFonts());
   popups = std::make_unique<Popups>(log);
+  popups->setClock(&loop->clock());
   popups->attachLayer(
       stage->nativeLayer(),
       [this] {
@@ -101,7 +102,7 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
 
   loop->addHook(Loop::Stage::Input, [this] { input->update(loop->nowMs()); });
   physics = std::make_unique<Physics>(log);
-  audio = options.virtualClock ? makeSilentAudio(log) : makeMixerAudio(log);
+  audio = options.virtualClock ? makeClockedSilentAudio(log, loop->clock()) : makeMixerAudio(log);
   loop->addHook(Loop::Stage::Physics, [this] { physics->step(kFrameMs / 1000.0); });
   loop->addHook(Loop::Stage::Collisions, [this] { physics->dispatchCollisions(); });
   loop->addHook(Loop::Stage::Draw, [this] {

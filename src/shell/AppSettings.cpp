@@ -24,6 +24,12 @@ bool isByteCount(const Json& v) {
   return std::isfinite(d) && std::floor(d) == d && d > 0 && d <= 9007199254740992.0;
 }
 
+// Whole, from 1 to kMaxLiveGameObjectsSetting.
+bool isObjectBound(const Json& v) {
+  double d = v.get<double>();
+  return std::isfinite(d) && std::floor(d) == d && d >= 1 && d <= kMaxLiveGameObjectsSetting;
+}
+
 Json gameNetworkIds() {
   Json ids = Json::object();
   for (const char* name :
@@ -74,6 +80,7 @@ const SettingsSchema& appSettingsSchema() {
       {"publishAddress", ""},
       {"privacyPolicyUrl", ""},
       {"quitOnUnhandledBack", false},
+      {"maxLiveGameObjects", 5000, false, isObjectBound, "a whole number from 1 to 8000"},
   };
   return table;
 }
@@ -123,6 +130,7 @@ void AppSettings::readFields() {
   publishAddress = s.text("publishAddress");
   privacyPolicyUrl = s.text("privacyPolicyUrl");
   quitOnUnhandledBack = s.boolean("quitOnUnhandledBack");
+  maxLiveGameObjects = static_cast<std::size_t>(s.number("maxLiveGameObjects"));
 }
 
 }  // namespace vs

@@ -42,11 +42,13 @@
 // | publishAddress                 | text    | ""                               |        |
 // | privacyPolicyUrl               | text    | ""                               |        |
 // | quitOnUnhandledBack            | boolean | false                            |        |
+// | maxLiveGameObjects             | number  | 5000 (a whole number, 1 to 8000) |        |
 //
 // gameNetworkIdsAndroid maps each leaderboard and achievement name to the Android game
 // service's id for it: "numberofplays", "numberofgamesdeveloped", "newplayer", "loyalplayer",
 // "hardcoreplayer", "indiegamedeveloper", "gamestudio", "aaagamestudio", "sharewithfriends",
 // "navigatetotheappstore", "requestpublish", "connectdropbox", "duvavazoziv".
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -56,6 +58,10 @@
 #include "services/AdNetworks.h"
 
 namespace vs {
+
+// The largest bound of live game objects a settings file may give: every body of a game in
+// one spot must still step in well under a second and well within a gigabyte.
+inline constexpr double kMaxLiveGameObjectsSetting = 8000;
 
 // The table of the app's settings; adding a setting is one row there and one field below.
 const SettingsSchema& appSettingsSchema();
@@ -90,6 +96,8 @@ struct AppSettings {
   std::string privacyPolicyUrl;
   // The desktop program quits on a back key nothing handled, as a phone leaves the app.
   bool quitOnUnhandledBack = false;
+  // The game objects a running game may hold at once (placed and spawned together).
+  std::size_t maxLiveGameObjects = 0;
 
   // Every setting at its default.
   AppSettings();

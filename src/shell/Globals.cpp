@@ -146,9 +146,17 @@ SoundServices soundServices() {
 
 SheetServices sheetServices() {
   App& a = app();
-  return SheetServices{&a.log, &a.spriteSheets, &a.spriteSets, downloadedFilePath,
+  return SheetServices{&a.log,
+                       &a.spriteSheets,
+                       &a.spriteSets,
+                       downloadedFilePath,
                        [&a](const std::string& path, int w, int h, int n) {
                          return a.stage->newImageSheet(path, w, h, n);
+                       },
+                       [&a](const std::string& name) -> std::optional<std::string> {
+                         auto it = a.g.mDownloadedFileList.find(name);
+                         if (it == a.g.mDownloadedFileList.end()) return std::nullopt;
+                         return it->second.filename;
                        }};
 }
 

@@ -86,6 +86,32 @@ TEST(ExpressionValues, OperatorsGiveTheValueOfEachPair) {
   EXPECT_EQ(mathOperatorOf(std::nullopt), MathOperator::Unknown);
 }
 
+TEST(ExpressionValues, AJoinedTextIsCutAtItsBoundAtTheStartOfACharacter) {
+  const std::string almost(kMaxTextBytes - 1, 'x');
+  struct Case {
+    const char* what;
+    Value left, right;
+    std::size_t size;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"just fits", almost, "y"s, kMaxTextBytes, false},
+      {"a character of two bytes does not fit in one", almost, "\xC3\xA9"s, kMaxTextBytes - 1,
+       true},
+      {"a number past the bound", almost, 12345.0, kMaxTextBytes, true},
+      {"a long text joined with itself", std::string(kMaxTextBytes, 'a'),
+       std::string(kMaxTextBytes, 'a'), kMaxTextBytes, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool cut = false;
+    const Value v = applyMathOperator(MathOperator::Add, c.left, c.right, &cut);
+    ASSERT_TRUE(asText(v));
+    EXPECT_EQ(asText(v)->size(), c.size);
+    EXPECT_EQ(cut, c.cut);
+  }
+}
+
 TEST(ExpressionValues, FunctionsOfNumbersAndOfTextsThatReadAsNumbers) {
   struct Case {
     const char* fn;

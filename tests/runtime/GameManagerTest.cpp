@@ -64,6 +64,119 @@ std::string projectXml(bool landscape, const std::string& initial = "Start") {
          "</ScreenList></Project>";
 }
 
+// Rules of the app's own engine: an event with its children.
+std::string onEvent(const std::string& subType, const std::string& children) {
+  return "<ScreenECA headName=\"" + subType + "\" headType=\"Event\" headSubType=\"" + subType +
+         "\">" + children + "</ScreenECA>";
+}
+std::string changeTo(const std::string& screen) {
+  return "<ScreenECA headName=\"to" + screen +
+         "\" headType=\"Action\" headSubType=\"Change Screen\" headScreenName=\"" + screen + "\"/>";
+}
+std::string countUp(const std::string& variable) {
+  return "<ScreenECA headName=\"up\" headType=\"Action\" headSubType=\"Edit Variable\" "
+         "headVariableName=\"" +
+         variable +
+         "\"><ScreenMath mathName=\"o\" mathType=\"ZoObject::ZoMathBase\" operator=\"+\">"
+         "<ScreenMath mathName=\"v\" mathType=\"ZoObject::ZoMathVariable\" "
+         "mathVariableName=\"" +
+         variable +
+         "\"/><ScreenMath mathName=\"n\" mathType=\"ZoObject::ZoMathNumber\" "
+         "mathNumberValue=\"1\"/></ScreenMath></ScreenECA>";
+}
+std::string repeat(const std::string& name, int times, const std::string& body) {
+  return "<ScreenECA headName=\"" + name +
+         "\" headType=\"Repeat\" headSubType=\"Repeat X Times\" headTimes=\"" +
+         std::to_string(times) + "\">" + body + "</ScreenECA>";
+}
+// v = v + v.
+std::string doubled(const std::string& variable) {
+  const std::string v =
+      "<ScreenMath mathName=\"v\" mathType=\"ZoObject::ZoMathVariable\" "
+      "mathVariableName=\"" +
+      variable + "\"/>";
+  return "<ScreenECA headName=\"twice\" headType=\"Action\" headSubType=\"Edit Variable\" "
+         "headVariableName=\"" +
+         variable +
+         "\"><ScreenMath mathName=\"o\" mathType=\"ZoObject::ZoMathBase\" operator=\"+\">" + v + v +
+         "</ScreenMath></ScreenECA>";
+}
+// The object actions and events of a spawned element.
+std::string spawn(const std::string& element) {
+  return "<ScreenECA headName=\"spawn\" headType=\"Action\" headSubType=\"Spawn Game Object\" "
+         "headGameObjectName=\"" +
+         element + "\"/>";
+}
+std::string destroyRelated(const std::string& element) {
+  return "<ScreenECA headName=\"destroy\" headType=\"Action\" "
+         "headSubType=\"Destroy Game Object\" headGameObjectName=\"" +
+         element + "\" headGameObjectType=\"related\"/>";
+}
+std::string forEach(const std::string& element, const std::string& body) {
+  return "<ScreenECA headName=\"each\" headType=\"Repeat\" headSubType=\"Repeat For Game Obj\" "
+         "headGameObjectName=\"" +
+         element + "\">" + body + "</ScreenECA>";
+}
+std::string onObject(const std::string& subType, const std::string& element,
+                     const std::string& children) {
+  return "<ScreenECA headName=\"" + subType + "\" headType=\"Event\" headSubType=\"" + subType +
+         "\" headGameObjectName=\"" + element + "\" headGameObjectScreenType=\"Sprite\">" +
+         children + "</ScreenECA>";
+}
+// A spawned box of box.png at one spot, with a dynamic body or none.
+std::string spawnedBox(const std::string& name, bool body) {
+  return "<ScreenElement name=\"" + name +
+         "\" mainType=\"ZoScreenSprite\" zPos=\"0\" xPos=\"320\" yPos=\"500\" "
+         "originalWidth=\"20\" originalHeight=\"20\" physicsBodyType=\"" +
+         (body ? "dynamic\" physicsBodyShape=\"Rectangle" : "None") +
+         "\" creationType=\"Spawned\" onScreenType=\"Camera\" baseSpriteName=\"box.png\"/>";
+}
+std::string mathVariable(const std::string& name) {
+  return "<ScreenMath mathName=\"v\" mathType=\"ZoObject::ZoMathVariable\" mathVariableName=\"" +
+         name + "\"/>";
+}
+// log = log + (" " + the value of `name`).
+std::string appendTo(const std::string& log, const std::string& name) {
+  return "<ScreenECA headName=\"append\" headType=\"Action\" headSubType=\"Edit Variable\" "
+         "headVariableName=\"" +
+         log + "\"><ScreenMath mathName=\"o\" mathType=\"ZoObject::ZoMathBase\" operator=\"+\">" +
+         mathVariable(log) +
+         "<ScreenMath mathName=\"o\" mathType=\"ZoObject::ZoMathBase\" operator=\"+\">"
+         "<ScreenMath mathName=\"s\" mathType=\"ZoObject::ZoMathString\" mathStringValue=\" \"/>" +
+         mathVariable(name) + "</ScreenMath></ScreenMath></ScreenECA>";
+}
+std::string everySecond(const std::string& body) {
+  return "<ScreenECA headName=\"second\" headType=\"Timer\" headTimerDelay=\"1000\" "
+         "headTimerLoopCount=\"0\">" +
+         body + "</ScreenECA>";
+}
+// The numbers of a log of appended values.
+std::vector<double> logged(const nlohmann::ordered_json& text) {
+  std::istringstream in(text.get<std::string>());
+  std::vector<double> out;
+  for (double d; in >> d;) out.push_back(d);
+  return out;
+}
+// A game of screens; the variables count from 0, but `text` starts as "ab" and `log` empty.
+struct ScreenSpec {
+  std::string name, rules, elements = "";
+};
+std::string rulesProject(const std::vector<ScreenSpec>& screens,
+                         const std::vector<std::string>& variables) {
+  std::string xml = "<Project name=\"Rules\" initialScreenName=\"" + screens.front().name +
+                    "\" isLandscape=\"false\" gravityX=\"0\" gravityY=\"9.8\"><VariableList>";
+  for (const auto& v : variables)
+    xml += v == "text"  ? "<Variable name=\"text\" type=\"String\" initialValue=\"ab\"/>"
+           : v == "log" ? "<Variable name=\"log\" type=\"String\" initialValue=\"\"/>"
+                        : "<Variable name=\"" + v + "\" type=\"Number\" initialValue=\"0\"/>";
+  xml += "</VariableList><ScreenList>";
+  for (const ScreenSpec& sc : screens)
+    xml += "<Screen name=\"" + sc.name + "\" boundedGameObjectName=\"None\"><ScreenElementList>" +
+           sc.elements + "</ScreenElementList><ScreenECAList>" + sc.rules +
+           "</ScreenECAList></Screen>";
+  return xml + "</ScreenList></Project>";
+}
+
 // The manifest in both forms: projectFileName on the root (My Games) and on the root's second
 // child (the showcase's file list).
 const char* kManifest =
@@ -246,6 +359,27 @@ TEST_P(GameManagerTest, TheExitButtonLeavesOnATapAndFollowsTheFingerOnceDragged)
   a->input->touch("ended", 8, bx + 20, by + 10);
   EXPECT_FALSE(gm().isPlaying());
   EXPECT_DOUBLE_EQ(a->g.mNumberOfExits, 1);
+}
+
+TEST_P(GameManagerTest, OnceDraggedTheExitButtonFollowsEveryMoveThatReachesIt) {
+  if (android()) return;  // no listener there
+  ASSERT_TRUE(launch(game("Walk", projectXml(false))));
+  waitForScreen();
+  if (a->alerts->open()) a->alerts->press(1);  // the network test's, over the game
+  auto button = a->g.mExitButton;
+  ASSERT_TRUE(button);
+  const double x = button->x(), y = button->y();
+  a->input->setMultitouch(true);
+  a->input->touch("began", 7, x, y);
+  a->input->touch("moved", 7, x - 30, y);  // no tap any more
+  // A second finger that began elsewhere moves across the button: it follows that finger.
+  a->input->touch("began", 8, 100, 900);
+  a->input->touch("moved", 8, x - 10, y + 5);
+  EXPECT_DOUBLE_EQ(button->x(), x - 10);
+  EXPECT_DOUBLE_EQ(button->y(), y + 5);
+  a->input->touch("ended", 8, x - 10, y + 5);
+  a->input->touch("ended", 7, x - 30, y);
+  EXPECT_TRUE(gm().isPlaying());
 }
 
 TEST_P(GameManagerTest, EveryTenthExitAsksForARatingWhileTheAppIsUnrated) {
@@ -438,6 +572,210 @@ TEST_P(GameManagerTest, TheRuleEnginesTimersGoWithTheLeftGame) {
   EXPECT_LE(a->loop->timers().size(), before);
   // No star fell after the game was left.
   EXPECT_EQ((*a->g.mProject.get_variableList().find("dropped"))->text(), dropped);
+}
+
+TEST_P(GameManagerTest, ScreenChangesFromGameEndAreNotCarriedOutAndASecondLaunchStartsClean) {
+  // One changes to Two on a press and to Three from its "Game End"; Two also changes to Three
+  // from its "Game End", which the exit's tear-down sets off.
+  realRules = true;
+  start(GetParam());
+  const std::string folder =
+      game("Chain", rulesProject({{"One", onEvent("Screen Press", changeTo("Two")) +
+                                              onEvent("Game End", changeTo("Three"))},
+                                  {"Two", onEvent("Game Init", countUp("twoInits")) +
+                                              onEvent("Game Enter Frame", countUp("twoFrames")) +
+                                              onEvent("Game End", changeTo("Three"))},
+                                  {"Three", onEvent("Game Init", countUp("threeInits"))}},
+                                 {"twoInits", "twoFrames", "threeInits"}));
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    a->log.clearCaptured();
+    ASSERT_TRUE(launch(folder));
+    waitForScreen();
+    if (a->alerts->open()) a->alerts->press(1);  // the network test's, over the game
+    a->input->touch("began", 1, 100, 500);
+    a->input->touch("ended", 1, 100, 500);
+    for (int i = 0; i < 30; ++i) a->loop->step();
+    auto s = state();
+    EXPECT_EQ(s["screen"], "Two");
+    EXPECT_EQ(a->g.mGameHolder->numChildren(), 1u);
+    EXPECT_EQ(s["variables"]["twoInits"], "1");
+    EXPECT_EQ(s["variables"]["twoFrames"], "30");
+    EXPECT_EQ(s["variables"]["threeInits"], "0");
+    EXPECT_TRUE(
+        a->log.contains("rule 'toThree' of screen 'One' asks for screen 'Three' while "
+                        "screen 'One' is being removed; the change is not carried out"));
+    if (android()) {
+      a->input->key("back", "down");
+      a->input->key("back", "up");
+    } else {
+      const double x = a->g.mExitButton->x(), y = a->g.mExitButton->y();
+      a->input->touch("began", 2, x, y);
+      a->input->touch("ended", 2, x, y);
+    }
+    EXPECT_FALSE(gm().isPlaying());
+    EXPECT_EQ(a->g.mCurrentScreenName, "Simulator");
+    EXPECT_TRUE(a->log.contains("rule 'toThree' of screen 'Two' asks for screen 'Three'"));
+    EXPECT_EQ((*a->g.mProject.get_variableList().find("threeInits"))->text(), "0");
+    EXPECT_FALSE(gm().screens()->isLoaded());
+    EXPECT_FALSE(gm().screens()->registered().frame);
+    a->loop->runFor(500);
+  }
+}
+
+TEST_P(GameManagerTest, ARunawayRunEndsWithItsLineAndTheNextFramesRun) {
+  // A budget that ends each case within a moment under the sanitizers too; the app's own is
+  // twenty times larger.
+  realRules = true;
+  start(GetParam());
+  gm().ruleRunBudget = 1000000;
+  struct Case {
+    const char* what;
+    std::string rules, elements, line;
+  };
+  const Case cases[] = {
+      {"10^10 passes",
+       onEvent("Game Init", repeat("Outer", 100000, repeat("Inner", 100000, countUp("count")))), "",
+       "rule 'Outer' of screen 'One' ran past the budget of one run of rules (1000000 steps)"},
+      {"a spawn and destroy fan-out",
+       onEvent("Game Init", spawn("Coin")) +
+           onObject("Game Obj Spawned", "Coin",
+                    forEach("Coin", destroyRelated("Coin") + spawn("Coin"))) +
+           onObject("Game Obj Removed", "Coin", spawn("Coin")),
+       spawnedBox("Coin", false), "rule 'spawn' of screen 'One' ran past the budget"},
+      {"a doubling text", onEvent("Game Init", repeat("Double", 64, doubled("text"))), "",
+       "rule 'Double' of screen 'One' joins a text of more than 4194304 bytes; it is cut there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder =
+        game(std::string("Runaway") + std::to_string(&c - cases),
+             rulesProject(
+                 {{"One", c.rules + onEvent("Game Enter Frame", countUp("frames")), c.elements}},
+                 {"count", "frames", "text"}));
+    a->log.clearCaptured();
+    ASSERT_TRUE(launch(folder));
+    waitForScreen();
+    EXPECT_TRUE(a->log.contains(c.line));
+    const auto before = std::stoi(state()["variables"]["frames"].get<std::string>());
+    for (int i = 0; i < 10; ++i) a->loop->step();
+    EXPECT_EQ(std::stoi(state()["variables"]["frames"].get<std::string>()), before + 10);
+    EXPECT_LE(state()["variables"]["text"].get<std::string>().size(), kMaxTextBytes);
+    gm().leaveGame();
+  }
+  EXPECT_EQ((*a->g.mProject.get_variableList().find("text"))->text().size(), kMaxTextBytes);
+}
+
+TEST_P(GameManagerTest, TwentyThousandBodiesInOneSpotStopAtTheBoundAndTheFramesGoOn) {
+  if (!android()) return;  // nothing of it differs by platform, and it is the slowest case
+  realRules = true;
+  start(GetParam());
+  const std::string folder =
+      game("Pile", rulesProject({{"One",
+                                  onEvent("Game Init", repeat("Pile", 20000, spawn("Box"))) +
+                                      onEvent("Game Enter Frame", countUp("frames")),
+                                  spawnedBox("Box", true)}},
+                                {"frames"}));
+  ASSERT_TRUE(launch(folder));
+  waitForScreen();
+  EXPECT_EQ(a->physics->bodyCount(), kMaxLiveGameObjects);
+  EXPECT_EQ(a->settings().maxLiveGameObjects, kMaxLiveGameObjects);
+  EXPECT_TRUE(
+      a->log.contains("the game holds 5000 game objects, as many as it may; Box makes "
+                      "no more"));
+  // The load's own frame counted one.
+  for (int i = 0; i < 3; ++i) a->loop->step();
+  EXPECT_TRUE(a->log.contains("20000 contacts, as many as the world keeps"));
+  EXPECT_EQ(state()["variables"]["frames"], "4");
+  EXPECT_EQ(state()["objects"].size(), kMaxLiveGameObjects);
+  gm().leaveGame();
+  EXPECT_EQ(a->physics->bodyCount(), 0u);
+}
+
+TEST_P(GameManagerTest, TheSettingBoundsTheObjectsOfEveryScreenOfTheGame) {
+  realRules = true;
+  start(GetParam());
+  std::string error;
+  ASSERT_TRUE(a->options.settings.loadText(R"({"maxLiveGameObjects": 40})", "settings", error));
+  // Thirty placed on the way in, then spawns up to the bound; the next screen counts afresh.
+  std::string placed;
+  for (int i = 0; i < 30; ++i)
+    placed += "<ScreenElement name=\"P" + std::to_string(i) +
+              "\" mainType=\"ZoScreenSprite\" zPos=\"" + std::to_string(i + 1) +
+              "\" xPos=\"10\" yPos=\"10\" originalWidth=\"5\" originalHeight=\"5\" "
+              "physicsBodyType=\"None\" creationType=\"Located\" onScreenType=\"Camera\" "
+              "baseSpriteName=\"box.png\"/>";
+  ASSERT_TRUE(launch(
+      game("Bound", rulesProject({{"One",
+                                   onEvent("Game Init", repeat("Many", 50, spawn("Box"))) +
+                                       onEvent("Screen Press", changeTo("Two")),
+                                   spawnedBox("Box", false) + placed},
+                                  {"Two", onEvent("Game Init", repeat("Many", 50, spawn("Box"))),
+                                   spawnedBox("Box", false)}},
+                                 {}))));
+  waitForScreen();
+  EXPECT_EQ(gm().screens()->gameObject(0, 0)->get_movieClipList().size(), 10u);
+  EXPECT_TRUE(
+      a->log.contains("the game holds 40 game objects, as many as it may; Box makes no "
+                      "more"));
+  if (a->alerts->open()) a->alerts->press(1);  // the network test's, over the game
+  a->input->touch("began", 1, 300, 500);
+  EXPECT_EQ(state()["screen"], "Two");
+  EXPECT_EQ(gm().screens()->gameObject(1, 0)->get_movieClipList().size(), 40u);
+}
+
+TEST_P(GameManagerTest, TimersReadTheClockOfTheirTickAndTheFirstFrameCountsOneFrame) {
+  realRules = true;
+  start(GetParam());
+  // No frame rule: a tick alone brings the values up to date.
+  ASSERT_TRUE(launch(
+      game("Clock",
+           rulesProject({{"One", onEvent("Game Init", everySecond(appendTo("log", "gameTime")))}},
+                        {"log"}))));
+  waitForScreen();
+  a->loop->runFor(3100);
+  const std::vector<double> ticks = logged(state()["variables"]["log"]);
+  ASSERT_EQ(ticks.size(), 3u);
+  for (std::size_t i = 0; i < ticks.size(); ++i)
+    EXPECT_NEAR(ticks[i], 1000.0 * static_cast<double>(i + 1), kDefaultDeltaMs) << i;
+  gm().leaveGame();
+  // The first frame of a game, launched as a script's first step: one frame, not the second
+  // of the orientation wait.
+  start(GetParam());
+  ASSERT_TRUE(launch(game(
+      "Frames", rulesProject({{"One", onEvent("Game Enter Frame", appendTo("log", "deltaTime"))}},
+                             {"log"}))));
+  waitForScreen();
+  a->loop->step();
+  const std::vector<double> deltas = logged(state()["variables"]["log"]);
+  ASSERT_EQ(deltas.size(), 2u);  // written with 14 digits
+  EXPECT_NEAR(deltas[0], kDefaultDeltaMs, 1e-9);
+  EXPECT_NEAR(deltas[1], kFrameMs, 1e-9);
+}
+
+TEST_P(GameManagerTest, ASpawnAfterAChangeOfScreenInTheSameRuleMakesNothing) {
+  realRules = true;
+  start(GetParam());
+  ASSERT_TRUE(launch(
+      game("Spawn", rulesProject({{"One", onEvent("Screen Press", changeTo("Two") + spawn("Coin")),
+                                   spawnedBox("Coin", true)},
+                                  {"Two", onEvent("Screen Press", changeTo("One"))}},
+                                 {}))));
+  waitForScreen();
+  if (a->alerts->open()) a->alerts->press(1);  // the network test's, over the game
+  auto press = [this] {
+    a->input->touch("began", 1, 100, 500);
+    a->input->touch("ended", 1, 100, 500);
+    a->loop->step();
+  };
+  press();
+  EXPECT_EQ(state()["screen"], "Two");
+  EXPECT_EQ(a->physics->bodyCount(), 0u);
+  EXPECT_TRUE(gm().screens()->gameObject(0, 0)->get_movieClipList().empty());
+  press();
+  EXPECT_EQ(state()["screen"], "One");
+  EXPECT_TRUE(state()["objects"].empty());
+  EXPECT_EQ(a->physics->bodyCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, GameManagerTest, ::testing::Values("Android", "iPhone OS"));

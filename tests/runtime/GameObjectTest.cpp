@@ -440,6 +440,13 @@ TEST_F(GameFixture, BadInputGetsAClearAnswerAndLosesNothing) {
          e.set_animationBaseSpriteName(std::string("my hero.png 32 48"));
        },
        "NoSheet: no sheet", Made::Nothing},
+      {"NoIdle",
+       [](ZoScreenElement& e) {
+         e.set_mainType(std::string("ZoScreenAnimation"));
+         e.set_animationBaseSpriteName(std::string("hero.png 32 48"));
+         e.set_idleAnimationName(std::string("missing"));
+       },
+       "NoIdle: sheet 'hero32x48' has no sequence 'missing'; it shows 'walk'", Made::WithBody},
       {"NoKind", [](ZoScreenElement& e) { e.set_mainType(std::string("ZoScreenVideo")); },
        "NoKind: no game object of kind", Made::Nothing},
   };

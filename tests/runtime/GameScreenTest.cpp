@@ -320,6 +320,28 @@ TEST_F(GameScreensTest, ScreenChangesThatSetEachOtherOffStopAndTheLeftLoadRegist
   EXPECT_EQ(gameHolder->numChildren(), 1u);
 }
 
+TEST_F(GameScreensTest, ALoadedScreenIsNotLoadedAgainAndGameEndAsksForNoChange) {
+  build(project(screen("One", box("A", "0", 1, 1),
+                       rule("F", "Game Enter Frame", {"frame"}) + rule("I", "Game Init", {"init"}) +
+                           rule("E", "Game End", {"change:Two", "end"})) +
+                screen("Two", box("B", "0", 1, 1), rule("I2", "Game Init", {"initTwo"}))));
+  load();
+  gs->loadScreen();
+  EXPECT_TRUE(log.contains("screen 'One' is loaded already; it is not loaded again"));
+  ran.clear();
+  loop->step();
+  EXPECT_EQ(ran, V{"frame@none"});
+  EXPECT_EQ(gameHolder->numChildren(), 1u);
+  // Its "Game End" rules run on, but the change they ask for is not carried out.
+  ran.clear();
+  gs->removeScreen();
+  EXPECT_EQ(ran, V{"end@none"});
+  EXPECT_TRUE(log.contains("asks for screen 'Two' while screen 'One' is being removed"));
+  EXPECT_FALSE(gs->isLoaded());
+  EXPECT_FALSE(gs->registered().frame);
+  EXPECT_EQ(gameHolder->numChildren(), 0u);
+}
+
 TEST_F(GameScreensTest, NothingOfALeftScreenRunsAfterItsTearDownOrAfterTheGameStops) {
   build(project(screen(
       "One",

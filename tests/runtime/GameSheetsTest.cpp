@@ -137,5 +137,38 @@ TEST_F(GameSheetsTest, KeysUseTheTextsAsWrittenAndBadGroupsStoreNothing) {
   EXPECT_EQ(sheetKey("hero", "32", "48"), "hero32x48");
 }
 
+TEST_F(GameSheetsTest, NumbersCountByTheirWholePartAndWhatIsLeftOutIsSaid) {
+  add({"half", "hero.png", "16.5", "48", "12.7"});
+  add({"odd", "coin.png", "16", "16", "8", true, "1", "1", {"2", "0", "x", "3.5", "-1"}});
+  build();
+  // The key keeps the texts; the sheet is cut in whole pixels and frames.
+  ASSERT_TRUE(sheets.count("hero16.5x48"));
+  EXPECT_EQ(sheets["hero16.5x48"]->frameWidth, 16);
+  EXPECT_EQ(sheets["hero16.5x48"]->frameCount, 12);
+  EXPECT_EQ(sets["coin16x16"][0].frames, (std::vector<int>{2, 3}));
+  for (const char* f : {"0", "x", "-1"})
+    EXPECT_TRUE(log.contains(std::string("WARNING: animation odd: custom frame '") + f +
+                             "' is no frame of its sheet; it is left out"))
+        << f;
+}
+
+TEST_F(GameSheetsTest, LoadingCutsItsPartsOutOfTheGroupKeyAndShowsTheRegisteredName) {
+  // A stem holding "/": the key cut at its first "/" names the file "ui.png", whose frame
+  // width "hero/32" is no number.
+  add({"walk", "ui/hero.png", "32", "48", "12"});
+  files["ui.png"] = "/game/ui.png";
+  add({"spin", "coin.png", "16", "16", "8"});
+  s.registeredName = [](const std::string& name) -> std::optional<std::string> {
+    return "Walk/" + name;
+  };
+  build();
+  EXPECT_TRUE(log.contains("ui.png Walk/ui.png"));
+  EXPECT_TRUE(log.contains("WARNING: sheet ui/hero/32x48x12 has no usable frame size or count"));
+  EXPECT_FALSE(sheets.count("ui/hero32x48"));
+  EXPECT_TRUE(log.contains("coin.png Walk/coin.png"));
+  ASSERT_TRUE(sheets.count("coin16x16"));
+  EXPECT_EQ(sheets["coin16x16"]->path, "/game/coin.png");
+}
+
 }  // namespace
 }  // namespace vs

@@ -150,6 +150,35 @@ TEST(ModelDefaults, RuleNodesHoldAnyNumberOfFieldsAndCopiesAreTheirOwn) {
   EXPECT_EQ(math.get_mathNumberValue(), 0);
 }
 
+// Children are appended at the end of their list, each right after the one before it (the
+// layout of the project's rule store); sides are set and read back as they are.
+TEST(ModelDefaults, RuleNodesTakeChildrenAtTheEndAndSidesAsGiven) {
+  ZoScreenECA rule;
+  ZoScreenECA nodes[4];
+  EXPECT_TRUE(rule.addto_children(ZoScreenECAPtr(&nodes[0])));
+  EXPECT_TRUE(rule.addto_children(ZoScreenECAPtr(&nodes[1])));
+  EXPECT_FALSE(rule.addto_children(ZoScreenECAPtr(&nodes[3])));  // not where the list ends
+  EXPECT_FALSE(rule.addto_children(nullptr));
+  EXPECT_TRUE(rule.addto_childrenElse(ZoScreenECAPtr(&nodes[2])));
+  EXPECT_TRUE(rule.addto_childrenElse(ZoScreenECAPtr(&nodes[3])));
+  const std::vector<ZoScreenECAPtr> children = rule.get_children();
+  EXPECT_EQ(children,
+            (std::vector<ZoScreenECAPtr>{ZoScreenECAPtr(&nodes[0]), ZoScreenECAPtr(&nodes[1])}));
+  const std::vector<ZoScreenECAPtr> otherwise = rule.get_childrenElse();
+  EXPECT_EQ(otherwise,
+            (std::vector<ZoScreenECAPtr>{ZoScreenECAPtr(&nodes[2]), ZoScreenECAPtr(&nodes[3])}));
+  ZoScreenMath left, right;
+  rule.set_leftSide(ZoScreenMathPtr(&left));
+  rule.set_rightSide(ZoScreenMathPtr(&right));
+  EXPECT_EQ(rule.get_leftSide().get(), &left);
+  EXPECT_EQ(rule.get_rightSide().get(), &right);
+  left.set_leftSide(ZoScreenMathPtr(&right));
+  EXPECT_EQ(left.get_leftSide().get(), &right);
+  EXPECT_FALSE(left.get_rightSide());
+  rule.set_leftSide(nullptr);
+  EXPECT_FALSE(rule.get_leftSide());
+}
+
 TEST(ModelDefaults, ProjectSettingsAndTheirSecrets) {
   ZoProject project;
   EXPECT_TRUE(project.get_isLandscape());

@@ -363,6 +363,18 @@ TEST_F(Rules, GameNetworkScreensUrlsAndStorePages) {
   EXPECT_EQ(gameNetwork.shownScreen(), "achievements");
 }
 
+TEST_F(Rules, UrlSchemesInAnyCaseOpenAndTheAppPageGetsItsStoresAsAList) {
+  play(screenXml("Main", press(action("Go To URL", "", str("HTTPS://EXAMPLE.ORG/")) +
+                               action("Go To URL", "", str("FiLe:///etc/passwd")) +
+                               action("Go To App Page", "", str("com.example.game")))));
+  pressScreen();
+  EXPECT_EQ(popups.openedUrls(), (std::vector<std::string>{"HTTPS://EXAMPLE.ORG/"}));
+  ASSERT_EQ(popups.calls().size(), 1u);
+  EXPECT_EQ(
+      popups.calls()[0].lists,
+      (std::map<std::string, std::vector<std::string>>{{"supportedAndroidStores", {"google"}}}));
+}
+
 TEST_F(Rules, ServiceActionsChangeNothingAndEvaluateNothing) {
   const std::string dice =
       "<ScreenMath mathName=\"r\" mathType=\"ZoObject::ZoMathRandomNumber\" "
@@ -597,6 +609,74 @@ TEST_F(Rules, RulesThatSetThemselvesOffStopAtABoundWithOneLine) {
     stopGame();
     objects.clear();
   }
+}
+
+TEST_F(Rules, ARunOfRulesHasOneBudgetOverItsWholeDispatch) {
+  // A pass costs the repeat's child and its three expression nodes: four steps.
+  runBudget = 1000;
+  const std::string rule = repeatTimes("400", addOne("count"));
+  play(screenXml("Main", event("F1", "Game Enter Frame", rule) +
+                             event("F2", "Game Enter Frame", rule) +
+                             event("F3", "Game Enter Frame", rule)));
+  auto lines = [this] {
+    std::size_t n = 0;
+    for (const auto& l : log.captured())
+      n += l.find(
+               "rule 'r' of screen 'Main' ran past the budget of one run of rules (1000 steps); "
+               "the rest of this run of rules is left out") != std::string::npos;
+    return n;
+  };
+  auto bracketedFrame = [this] {
+    engine->beginRun();
+    frame();
+    engine->endRun();
+  };
+  bracketedFrame();
+  const double first = *asNumber(valueOf("count"));
+  EXPECT_GT(first, 200);
+  EXPECT_LT(first, 250);
+  EXPECT_EQ(lines(), 1u);
+  // The next run has a budget of its own.
+  bracketedFrame();
+  EXPECT_EQ(*asNumber(valueOf("count")), 2 * first);
+  EXPECT_EQ(lines(), 2u);
+  // Outside a bracket every node handed in is a run of its own.
+  frame();
+  EXPECT_EQ(*asNumber(valueOf("count")), 5 * first);
+}
+
+TEST_F(Rules, ARuleThatFailsEndsItsRunAndTheGameGoesOn) {
+  const std::string dice =
+      "<ScreenMath mathName=\"r\" mathType=\"ZoObject::ZoMathRandomNumber\" "
+      "mathRandomNumberFromValue=\"1\" mathRandomNumberToValue=\"6\"/>";
+  play(screenXml("Main", press(addOne("count") + setVar("score", dice) + addOne("count")) +
+                             event("Release", "Screen Release", addOne("count"))));
+  failDraws = true;
+  engine->beginRun();
+  pressScreen();
+  engine->endRun();
+  EXPECT_EQ(valueOf("count"), Value(1.0));
+  EXPECT_TRUE(log.contains("failed (std::bad_alloc); the rest of this run of rules is left out"));
+  // The next runs are whole.
+  fire(ZoEventList::gameScreenFingerReleasedEventList);
+  EXPECT_EQ(valueOf("count"), Value(2.0));
+  failDraws = false;
+  pressScreen();
+  EXPECT_EQ(valueOf("count"), Value(4.0));
+  EXPECT_EQ(valueOf("score"), Value(4.0));
+}
+
+TEST_F(Rules, ATimerTickReadsTheBuiltInValuesOfItsMoment) {
+  refreshBuiltIns = [this] { builtIns.gameTime = loop->nowMs(); };
+  play(screenXml("Main",
+                 press(timer(500, "3", setVar("score", var("gameTime")) + addOne("count")))));
+  pressScreen();
+  const double start = loop->nowMs();
+  advance(520);
+  EXPECT_NEAR(*asNumber(valueOf("score")), start + 500, kFrameMs);
+  advance(1000);
+  EXPECT_NEAR(*asNumber(valueOf("score")), start + 1500, kFrameMs);
+  EXPECT_EQ(valueOf("count"), Value(3.0));
 }
 
 }  // namespace

@@ -231,8 +231,13 @@ struct RuleGame : ::testing::Test {
   Popups popups{log};
   std::unique_ptr<BoxStore> store;
   BuiltInState builtIns{960, 640, 16, 1000, "en-GB", "Android"};
-  // Random numbers the game draws, in order (0.5 once they run out).
+  // Random numbers the game draws, in order (0.5 once they run out); a draw fails (throws)
+  // while failDraws is set.
   std::deque<double> draws;
+  bool failDraws = false;
+  // The engine's budget of one run of rules, and what brings builtIns up to date.
+  std::uint64_t runBudget = kRuleRunBudget;
+  std::function<void()> refreshBuiltIns;
   GameObjectServices objectServices;
   std::unique_ptr<RuleEngine> engine;
   // The screen being played and its game objects, in the order of its elements.
@@ -303,7 +308,10 @@ struct RuleGame : ::testing::Test {
     rs.gameNetwork = &gameNetwork;
     rs.popups = &popups;
     rs.builtIns = &builtIns;
+    rs.refreshBuiltIns = refreshBuiltIns;
+    rs.runBudget = runBudget;
     rs.random = [this] {
+      if (failDraws) throw std::bad_alloc();
       if (draws.empty()) return 0.5;
       double r = draws.front();
       draws.pop_front();
@@ -312,7 +320,7 @@ struct RuleGame : ::testing::Test {
     rs.gameObject = [this](std::size_t screen, std::size_t element) -> GameObject* {
       return screen == current && element < objects.size() ? objects[element].get() : nullptr;
     };
-    rs.changeScreen = [this](const ZoScreen& to) { changeScreen(to); };
+    rs.changeScreen = [this](const ZoScreen& to, std::string_view) { changeScreen(to); };
     engine = std::make_unique<RuleEngine>(std::move(rs));
     engine->load();
 

@@ -146,6 +146,32 @@ TEST(AppSettings, EveryBadFileIsRefusedNamingFileAndKey) {
   }
 }
 
+TEST(AppSettings, TheBoundOfLiveGameObjectsIsAWholeNumberFromOneTo8000) {
+  EXPECT_EQ(AppSettings().maxLiveGameObjects, 5000u);
+  struct Case {
+    const char* json;
+    bool taken;
+  };
+  const Case cases[] = {
+      {R"({"maxLiveGameObjects": 2000})", true},  {R"({"maxLiveGameObjects": 8000})", true},
+      {R"({"maxLiveGameObjects": 1})", true},     {R"({"maxLiveGameObjects": 0})", false},
+      {R"({"maxLiveGameObjects": 1.5})", false},  {R"({"maxLiveGameObjects": 8001})", false},
+      {R"({"maxLiveGameObjects": "100"})", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    AppSettings s;
+    std::string error;
+    EXPECT_EQ(s.loadText(c.json, "settings.json", error), c.taken);
+    if (!c.taken) {
+      EXPECT_NE(error.find("\"maxLiveGameObjects\""), std::string::npos) << error;
+    }
+  }
+  AppSettings s;
+  std::string error;
+  ASSERT_TRUE(s.loadText(R"({"maxLiveGameObjects": 2000})", "settings.json", error));
+  EXPECT_EQ(s.maxLiveGameObjects, 2000u);
+}
+
 TEST(AppSettings, EveryBadKeyOfAFileIsNamed) {
   AppSettings s;
   std::string error;

@@ -1,7 +1,10 @@
 #include "platform/audio/Audio.h"
 
 #include <fstream>
+#include <limits>
 
+#include "platform/audio/SoundLength.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 
 namespace vs {
@@ -61,11 +64,11 @@ namespace {
 
 class SilentAudio : public Audio {
  public:
-  using Audio::Audio;
+  SilentAudio(Log& log, const Clock* clock) : Audio(log), clock_(clock) {}
   const char* backendName() const override { return "silent"; }
 
  protected:
-  bool decode(SoundId, const std::string& path, std::string* why) override {
+  bool decode(SoundId id, const std::string& path, std::string* why) override {
     std::ifstream in(path, std::ios::binary);
     if (!in) return *why = "no such file", false;
     char head[12] = {};
@@ -81,17 +84,37 @@ class SilentAudio : public Audio {
         (h.size() >= 2 && static_cast<unsigned char>(h[0]) == 0xFF &&
          (static_cast<unsigned char>(h[1]) & 0xE0) == 0xE0);
     if (!known) return *why = "not a sound file", false;
+    if (auto length = soundFileLengthMs(path)) lengths_[id] = *length;
     return true;
   }
-  void start(SoundId, int, int) override {}
-  void halt(int) override {}
-  void release(SoundId) override {}
-  // Nothing ends by itself on the virtual clock: a once-play sounds until it is stopped.
-  bool sounding(int) const override { return true; }
+  void start(SoundId id, int channel, int loops) override {
+    const auto length = lengths_.find(id);
+    endsAt_[channel] = loops == 0 && clock_ && length != lengths_.end()
+                           ? clock_->nowMs() + length->second
+                           : std::numeric_limits<double>::infinity();
+  }
+  void halt(int channel) override { endsAt_.erase(channel); }
+  void release(SoundId id) override { lengths_.erase(id); }
+  // A once-play ends after the length of its file on the app's clock.
+  bool sounding(int channel) const override {
+    const auto end = endsAt_.find(channel);
+    return end == endsAt_.end() || !clock_ || clock_->nowMs() < end->second;
+  }
+
+ private:
+  const Clock* clock_;
+  std::map<SoundId, double> lengths_;
+  std::map<int, double> endsAt_;
 };
 
 }  // namespace
 
-std::unique_ptr<Audio> makeSilentAudio(Log& log) { return std::make_unique<SilentAudio>(log); }
+std::unique_ptr<Audio> makeSilentAudio(Log& log) {
+  return std::make_unique<SilentAudio>(log, nullptr);
+}
+
+std::unique_ptr<Audio> makeClockedSilentAudio(Log& log, const Clock& clock) {
+  return std::make_unique<SilentAudio>(log, &clock);
+}
 
 }  // namespace vs

@@ -18,6 +18,7 @@
 
 namespace vs {
 
+class Clock;
 class Log;
 
 inline constexpr int kAudioChannels = 32;
@@ -74,8 +75,13 @@ class Audio {
 };
 
 // The silent backend: decodes nothing, keeps the state. A file counts as a sound when it
-// exists and starts like a WAVE, AIFF, Ogg, FLAC or MP3 file.
+// exists and starts like a WAVE, AIFF, Ogg, FLAC or MP3 file. Nothing ends by itself: a
+// once-play sounds until it is stopped.
 std::unique_ptr<Audio> makeSilentAudio(Log& log);
+// The same on a clock, as the headless app plays: a once-play ends the length of its file
+// after it began (SoundLength.h); one whose length the file's headers do not tell sounds until
+// it is stopped.
+std::unique_ptr<Audio> makeClockedSilentAudio(Log& log, const Clock& clock);
 // The SDL_mixer backend on 32 channels; the silent one (with a console line) when the audio
 // device cannot be opened.
 std::unique_ptr<Audio> makeMixerAudio(Log& log);

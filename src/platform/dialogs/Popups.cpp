@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/display/Shapes.h"
 #include "platform/display/Text.h"
@@ -34,7 +36,32 @@ const char* activityKindName(ActivityItem::Kind k) {
   return "string";
 }
 
+class XdgOpener : public UrlOpener {
+ public:
+  ~XdgOpener() override { running(); }
+  bool start(const std::string& url) override {
+    running();
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+        0)
+      return false;
+    pid_ = pid;
+    return true;
+  }
+  bool running() override {
+    // Reaped without waiting; other children of the process are none of its business.
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) != 0) pid_ = 0;
+    return pid_ > 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<UrlOpener> makeSystemOpener() { return std::make_unique<XdgOpener>(); }
 
 Popups::~Popups() {
   if (view_) view_->removeSelf();
@@ -52,7 +79,8 @@ bool Popups::canShowPopup(const std::string& name) const {
   return it == unavailable_.end() || !it->second;
 }
 
-bool Popups::showPopup(const std::string& name, std::map<std::string, std::string> options) {
+bool Popups::showPopup(const std::string& name, std::map<std::string, std::string> options,
+                       std::map<std::string, std::vector<std::string>> lists) {
   if (!canShowPopup(name)) return false;
   std::string url;
   if (name == "appStore") {
@@ -61,7 +89,7 @@ bool Popups::showPopup(const std::string& name, std::map<std::string, std::strin
     if (it != options.end()) url = it->second;
   }
   std::vector<std::string> buttons{name == "appStore" ? "Done" : "Cancel"};
-  present(PopupCall{name, std::move(options)}, std::move(buttons), nullptr, "");
+  present(PopupCall{name, std::move(options), std::move(lists)}, std::move(buttons), nullptr, "");
   if (!url.empty()) openURL(url);
   return true;
 }
@@ -94,7 +122,8 @@ bool Popups::showAppStore(const AppStorePage& page) {
                    {{"iOSAppId", page.iOSAppId},
                     {"androidAppPackageName", page.androidAppPackageName},
                     {"supportedAndroidStores", joined(page.supportedAndroidStores, ",")},
-                    {"url", page.url}});
+                    {"url", page.url}},
+                   {{"supportedAndroidStores", page.supportedAndroidStores}});
 }
 
 bool Popups::present(PopupCall call, std::vector<std::string> buttons, PopupListener listener,
@@ -246,21 +275,29 @@ std::string Popups::mailtoUrl(const MailMessage& mail) {
 }
 
 bool Popups::openURL(const std::string& url) {
-  auto scheme = url.substr(0, url.find(':'));
+  // Schemes are case-insensitive.
+  std::string scheme = url.substr(0, url.find(':'));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (scheme != "http" && scheme != "https" && scheme != "mailto") {
     log_.print("Refusing to open a link that is not http, https or mailto");
     return false;
   }
-  opened_.push_back(url);
-  if (!systemOpener_) return true;
-  // Reap openers that have finished; they are never waited for.
-  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  if (opener_) {
+    const double now = clock_ ? clock_->nowMs() : 0;
+    const bool running = opener_->running();
+    if (running) openerSeenMs_ = now;
+    if (openerSeenMs_ && (running || (clock_ && now - *openerSeenMs_ < kOpenerPauseMs))) {
+      if (!openDropped_)
+        log_.print("A link is still being opened; further links are not opened meanwhile");
+      openDropped_ = true;
+      return false;
+    }
+    if (!opener_->start(url)) return false;
+    openerSeenMs_ = now;
+    openDropped_ = false;
   }
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
-      0)
-    return false;
+  opened_.push_back(url);
   return true;
 }
 

@@ -11,10 +11,15 @@
 // available records nothing, draws nothing and returns false.
 //
 // One sheet at a time: a new pop-up replaces the open one, whose listener gets "cancelled".
+//
+// Opening a URL goes to the system opener only while none opened before runs, and not within
+// kOpenerPauseMs after it was last seen running (a phone is in the background meanwhile):
+// further opens are dropped, with one console line until an open goes through again.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +28,24 @@
 
 namespace vs {
 
+class Clock;
 class Log;
 class Fonts;
+
+// The time after an opened link handed control back during which further opens are dropped.
+inline constexpr double kOpenerPauseMs = 1000;
+
+// Hands a URL to the system: the desktop's opener is xdg-open, started with an argument list.
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  // False when it cannot be started.
+  virtual bool start(const std::string& url) = 0;
+  // Whether the one started last still runs (has not handed control back).
+  virtual bool running() = 0;
+};
+// xdg-open, never through a shell; only its own processes are reaped.
+std::unique_ptr<UrlOpener> makeSystemOpener();
 
 struct PopupCall {
   std::string name;
@@ -90,8 +111,9 @@ class Popups {
   // Whether the device offers that pop-up ("mail" needs a mail account).
   bool canShowPopup(const std::string& name) const;
   void setAvailable(const std::string& name, bool available) { unavailable_[name] = !available; }
-  // The generic form: name and text options, as a store pop-up is opened.
-  bool showPopup(const std::string& name, std::map<std::string, std::string> options);
+  // The generic form: name and text options (and list options), as a store pop-up is opened.
+  bool showPopup(const std::string& name, std::map<std::string, std::string> options,
+                 std::map<std::string, std::vector<std::string>> lists = {});
 
   bool showMail(const MailMessage& mail, PopupListener listener = nullptr);
   bool showSocial(const SocialShare& share);
@@ -103,7 +125,10 @@ class Popups {
   const std::vector<PopupCall>& calls() const { return calls_; }
   const std::vector<std::string>& openedUrls() const { return opened_; }
   // Off in tests and headless runs: nothing is started on the machine.
-  void setSystemOpener(bool on) { systemOpener_ = on; }
+  void setSystemOpener(bool on) { setOpener(on ? makeSystemOpener() : nullptr); }
+  void setOpener(std::unique_ptr<UrlOpener> opener) { opener_ = std::move(opener); }
+  // The clock of the pause after an open (none: no pause, only the running opener counts).
+  void setClock(const Clock* clock) { clock_ = clock; }
 
   // The sheet on screen: its call, or null.
   const PopupCall* openSheet() const { return open_ ? &open_->call : nullptr; }
@@ -134,7 +159,11 @@ class Popups {
   std::map<std::string, bool> unavailable_;
   std::vector<PopupCall> calls_;
   std::vector<std::string> opened_;
-  bool systemOpener_ = false;
+  std::unique_ptr<UrlOpener> opener_;
+  const Clock* clock_ = nullptr;
+  // When the opener was started or last seen running; whether an open was dropped since.
+  std::optional<double> openerSeenMs_;
+  bool openDropped_ = false;
   GroupPtr layer_;
   std::function<std::pair<double, double>()> contentSize_;
   std::shared_ptr<Fonts> fonts_;

@@ -138,7 +138,7 @@ BodyShape BodyShape::polygonList(std::vector<std::vector<Point>> pieces) {
   return s;
 }
 
-struct Physics::Impl : public b2ContactListener {
+struct Physics::Impl : public b2ContactListener, public b2ContactFilter {
   struct Rec {
     std::weak_ptr<DisplayObject> handle;
     DisplayObject* obj = nullptr;
@@ -155,6 +155,7 @@ struct Physics::Impl : public b2ContactListener {
 
   Physics& owner;
   std::unique_ptr<b2World> world;
+  b2World* box2dWorld = nullptr;
   b2Vec2 gravity{0, 9.8f};
   std::vector<std::unique_ptr<Rec>> recs;
   std::unordered_map<const DisplayObject*, Rec*> byObj;
@@ -163,6 +164,8 @@ struct Physics::Impl : public b2ContactListener {
   PairCounts touching;
   std::uint32_t nextSerial = 1;
   bool destroying = false;
+  // The contact bound cut and said so; said again once the contacts fell to half of it.
+  bool contactsCut = false;
   // Debug drawing objects, reused frame to frame.
   std::vector<RectPtr> segments;
   std::vector<CirclePtr> circles;
@@ -204,6 +207,23 @@ struct Physics::Impl : public b2ContactListener {
     owner.queue_.push_back(CollisionEvent{"collision", begin ? "began" : "ended", o1, o2});
   }
 
+  // New pairs past the bound are refused: bodies piled in one spot would otherwise make a
+  // contact for every pair of them.
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    // Called for every new pair of overlapping boxes: the count is read without detours.
+    const auto count = static_cast<std::size_t>(box2dWorld->GetContactCount());
+    if (count < kMaxContacts) {
+      if (contactsCut && count < kMaxContacts / 2) contactsCut = false;
+      return b2ContactFilter::ShouldCollide(a, b);
+    }
+    if (!contactsCut) {
+      contactsCut = true;
+      owner.log_.print("physics: " + std::to_string(kMaxContacts) +
+                       " contacts, as many as the world keeps; further pairs do not collide");
+    }
+    return false;
+  }
+
   void BeginContact(b2Contact* c) override { contact(c, true); }
   void EndContact(b2Contact* c) override { contact(c, false); }
 
@@ -234,7 +254,10 @@ Physics::~Physics() {
   for (auto& rec : impl_->recs)
     if (auto obj = rec->handle.lock()) obj->removeRemovedListener(rec->removedId);
   // The world goes first: its destructor calls no listener, and the records go after it.
-  if (impl_->world) impl_->world->SetContactListener(nullptr);
+  if (impl_->world) {
+    impl_->world->SetContactListener(nullptr);
+    impl_->world->SetContactFilter(nullptr);
+  }
   impl_->world.reset();
 }
 
@@ -242,6 +265,8 @@ void Physics::start() {
   if (impl_->world) return;
   impl_->world = std::make_unique<b2World>(impl_->gravity);
   impl_->world->SetContactListener(impl_.get());
+  impl_->world->SetContactFilter(impl_.get());
+  impl_->box2dWorld = impl_->world.get();
 }
 
 bool Physics::isStarted() const { return impl_->world != nullptr; }

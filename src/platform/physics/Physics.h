@@ -73,6 +73,9 @@ inline constexpr double kMaxBodySize = 1.0e4;
 // How far (in multiples of its size) a shape may lie from its body's origin.
 inline constexpr double kMaxShapeOffset = 100.0;
 inline constexpr double kMaxPosition = 1.0e6;
+// Contacts the world keeps at once (pairs of bodies whose boxes overlap); a new pair past it
+// does not collide, with one console line.
+inline constexpr std::size_t kMaxContacts = 20000;
 
 class Physics {
  public:

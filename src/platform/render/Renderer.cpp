@@ -25,6 +25,19 @@ SDL_Color toSdl(const Color& c, double alpha) {
 
 // Text textures unused for this many frames are freed.
 constexpr std::uint64_t kTextKeepFrames = 120;
+// A text's texture is at most this wide and high, and a line is drawn from at most this many
+// bytes (a glyph is at least a pixel wide): a text of millions of characters is drawn as far
+// as it fits, not into a surface of gigabytes.
+constexpr int kMaxTextPixels = 8192;
+constexpr std::size_t kMaxDrawnLineBytes = 8192;
+
+// The line as far as it is drawn, cut at the start of a UTF-8 character.
+std::string drawnPart(const std::string& line) {
+  if (line.size() <= kMaxDrawnLineBytes) return line;
+  std::size_t end = kMaxDrawnLineBytes;
+  while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+  return line.substr(0, end);
+}
 
 // A box blur (three passes) of an RGBA32 surface, in place: the images' blur filter.
 void boxBlur(SDL_Surface* s, int radius) {
@@ -385,7 +398,18 @@ Renderer::TextTex* Renderer::textTexture(Stage& stage, const Text& t) {
   const std::string file = t.fontFile().empty() ? stage.fonts().fontFile(t.font()) : t.fontFile();
   TextKey key{file, "", t.align(), static_cast<int>(std::lround(t.fontSize())),
               t.width() * 1000 + t.height()};
-  for (const auto& l : t.lines()) key.text += l + "\n";
+  const int w = std::clamp(static_cast<int>(std::ceil(std::min(t.width(), 1.0 * kMaxTextPixels))),
+                           1, kMaxTextPixels);
+  const int h = std::clamp(static_cast<int>(std::ceil(std::min(t.height(), 1.0 * kMaxTextPixels))),
+                           1, kMaxTextPixels);
+  const int skip = static_cast<int>(std::lround(t.lineHeight()));
+  // The lines that reach into the texture, each as far as it is drawn.
+  std::vector<std::string> lines;
+  for (const auto& l : t.lines()) {
+    if (skip > 0 && static_cast<long long>(lines.size()) * skip >= h) break;
+    lines.push_back(drawnPart(l));
+    key.text += lines.back() + "\n";
+  }
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.lastUsed = frame_;
@@ -394,15 +418,12 @@ Renderer::TextTex* Renderer::textTexture(Stage& stage, const Text& t) {
   TextTex out;
   out.lastUsed = frame_;
   TTF_Font* font = stage.fonts().open(file, t.fontSize());
-  const int w = std::max(1, static_cast<int>(std::ceil(t.width())));
-  const int h = std::max(1, static_cast<int>(std::ceil(t.height())));
   if (font) {
     SurfaceHandle box(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (box) {
       SDL_FillRect(box.get(), nullptr, SDL_MapRGBA(box->format, 255, 255, 255, 0));
       int y = 0;
-      const int skip = static_cast<int>(std::lround(t.lineHeight()));
-      for (const auto& line : t.lines()) {
+      for (const auto& line : lines) {
         if (y >= h) break;
         if (!line.empty()) {
           // White glyphs; the vertex colour gives the text its colour.

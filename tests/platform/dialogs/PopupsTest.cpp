@@ -140,6 +140,62 @@ TEST_F(PopupsTest, ANewPopupReplacesTheOpenSheet) {
   EXPECT_FALSE(popups.openURL("file:///etc/passwd"));
 }
 
+TEST_F(PopupsTest, SchemesAreReadInAnyCaseAndTheStorePageGetsItsStoresAsAList) {
+  struct Case {
+    const char* url;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"HTTPS://example.com/", true}, {"Http://example.com/a", true}, {"MailTo:a@b.org", true},
+      {"FILE:///etc/passwd", false},  {"JavaScript:alert(1)", false}, {"https//no-colon", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(popups.openURL(c.url), c.opens) << c.url;
+  ASSERT_TRUE(popups.showAppStore(AppStorePage{"com.x", "com.x", {"google", "amazon"}, ""}));
+  EXPECT_EQ(popups.calls().back().lists.at("supportedAndroidStores"),
+            (std::vector<std::string>{"google", "amazon"}));
+  EXPECT_EQ(popups.calls().back().options.at("supportedAndroidStores"), "google,amazon");
+}
+
+// An opener whose process the test ends.
+struct StandInOpener : UrlOpener {
+  explicit StandInOpener(std::vector<std::string>& started) : urls(started) {}
+  bool start(const std::string& url) override {
+    urls.push_back(url);
+    busy = true;
+    return true;
+  }
+  bool running() override { return busy; }
+  std::vector<std::string>& urls;
+  bool busy = false;
+};
+
+TEST_F(PopupsTest, AnOpenIsDroppedWhileTheLinkBeforeIsOpenedAndForASecondAfter) {
+  std::vector<std::string> started;
+  auto opener = std::make_unique<StandInOpener>(started);
+  StandInOpener& o = *opener;
+  popups.setOpener(std::move(opener));
+  popups.setClock(&clock);
+  log.setSink(nullptr);
+  log.setCapture(true);
+  EXPECT_TRUE(popups.openURL("https://example.org/1"));
+  // A frame rule asking every frame: nothing more starts while the first has not returned.
+  for (int i = 0; i < 120; ++i) {
+    clock.advance(kFrameMs);
+    EXPECT_FALSE(popups.openURL("https://example.org/2"));
+  }
+  std::size_t lines = 0;
+  for (const auto& l : log.captured()) lines += l.find("A link is still being opened") == 0;
+  EXPECT_EQ(lines, 1u);
+  // It hands control back; a second after it was last seen running, links open again.
+  o.busy = false;
+  clock.advance(900);
+  EXPECT_FALSE(popups.openURL("https://example.org/3"));
+  clock.advance(100);
+  EXPECT_TRUE(popups.openURL("https://example.org/4"));
+  EXPECT_EQ(started, (std::vector<std::string>{"https://example.org/1", "https://example.org/4"}));
+  EXPECT_EQ(popups.openedUrls(), started);
+}
+
 TEST_F(PopupsTest, TheSheetSwallowsTouchesMeantForTheAppBelow) {
   int below = 0;
   auto r = stage.newRect(640, 960);

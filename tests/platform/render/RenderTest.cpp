@@ -248,6 +248,28 @@ TEST_F(RenderTest, TextDrawsInItsColour) {
   EXPECT_EQ(far.r, 0);
 }
 
+TEST_F(RenderTest, ATextOfMillionsOfCharactersIsDrawnAsFarAsItFits) {
+  // One line of a mebibyte, and a hundred thousand lines: each starts at the left edge.
+  stage.setContentSize(200, 80);
+  std::string lines;
+  for (int i = 0; i < 100000; ++i) lines += "H\n";
+  for (const std::string& text : {std::string(std::size_t{1} << 20, 'H'), lines}) {
+    auto t = stage.newText(text, "DejaVu Sans", 40);
+    t->setAnchor(0, 0);
+    t->setPosition(0, 0);
+    t->setColor(Color{1, 1, 0, 1});
+    ASSERT_TRUE(out.render());
+    int yellow = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 100; ++x) {
+        SDL_Color c = out.pixel(x, y);
+        if (c.r > 200 && c.g > 200 && c.b < 50) ++yellow;
+      }
+    EXPECT_GT(yellow, 200);
+    t->removeSelf();
+  }
+}
+
 TEST_F(RenderTest, ClippedGroupHidesWhatLiesOutside) {
   auto g = stage.newGroup();
   g->setClip(Bounds{0, 0, 50, 80});
