@@ -11,141 +11,29 @@
 //
 // Start-up: a project of 1,000 placed objects, from the launch step to the first screen shown
 // (the orientation wait of one tick included, on the virtual clock).
-#include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <map>
-#include <sstream>
+#include <memory>
 #include <string>
 
 #include "MedianReporter.h"
-#include "app/Assembly.h"
-#include "app/GameSteps.h"
+#include "PileScene.h"
 #include "platform/render/HeadlessRenderer.h"
-#include "runtime/GameRuntime.h"
-#include "support/ScratchDir.h"
-#include "support/TestApp.h"
 
 namespace {
 
 constexpr int kFrames = 300;
-constexpr double kSize = 20;
-constexpr double kSpacing = 24;
-constexpr double kGroundY = 1100;
 
-struct Placement {
-  double x, y;
-};
-
-std::vector<Placement> scene(int n) {
-  const int columns = static_cast<int>(std::ceil(std::sqrt(n * 2.0)));
-  std::vector<Placement> out;
-  for (int i = 0; i < n; ++i) {
-    const int row = i / columns, col = i % columns;
-    out.push_back(
-        {100 + col * kSpacing + (row % 2) * kSpacing / 2, kGroundY - 60 - row * kSpacing});
-  }
-  return out;
-}
-
-double groundWidth(int n) { return std::ceil(std::sqrt(n * 2.0)) * kSpacing + 400; }
-
-std::string num(double v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
-
-// The game folder: files.xml, game.xml and box.png; `rules` adds a frame rule per box.
-void writeGame(const vs::test::ScratchDir& dir, int n, bool bodies, bool rules) {
-  std::string elements, ecas;
-  elements += "<ScreenElement name=\"Ground\" mainType=\"ZoScreenSprite\" zPos=\"0\" xPos=\"" +
-              num(groundWidth(n) / 2) + "\" yPos=\"" + num(kGroundY) + "\" originalWidth=\"" +
-              num(groundWidth(n)) +
-              "\" originalHeight=\"20\" physicsBodyType=\"static\" physicsBodyShape=\"Rectangle\" "
-              "friction=\"0.3\" creationType=\"Located\" onScreenType=\"Camera\" "
-              "baseSpriteName=\"box.png\"/>";
-  int i = 0;
-  for (const Placement& p : scene(n)) {
-    const std::string name = "B" + std::to_string(i);
-    elements += "<ScreenElement name=\"" + name + "\" mainType=\"ZoScreenSprite\" zPos=\"" +
-                std::to_string(i + 1) + "\" xPos=\"" + num(p.x) + "\" yPos=\"" + num(p.y) +
-                "\" originalWidth=\"20\" originalHeight=\"20\" physicsBodyType=\"" +
-                (bodies ? "dynamic" : "None") +
-                "\" physicsBodyShape=\"Rectangle\" friction=\"0.3\" creationType=\"Located\" "
-                "onScreenType=\"Camera\" baseSpriteName=\"box.png\"/>";
-    if (rules)
-      ecas += "<ScreenECA headName=\"F" + std::to_string(i) +
-              "\" headType=\"Event\" headSubType=\"Game Enter Frame\">"
-              "<ScreenECA headName=\"Low\" headType=\"Condition\" operator=\"&gt;\">"
-              "<ScreenMath mathName=\"y\" mathType=\"ZoObject::ZoMathGameObjectProperty\" "
-              "mathGameObjectPropertyPropertyType=\"yPos\" "
-              "mathGameObjectPropertyGameObjectType=\"located\" "
-              "mathGameObjectPropertyGameObjectName=\"" +
-              name +
-              "\" mathGameObjectPropertyGameObjectScreenType=\"Sprite\"/>"
-              "<ScreenMath mathName=\"line\" mathType=\"ZoObject::ZoMathNumber\" "
-              "mathNumberValue=\"900\"/>"
-              "<ScreenECA headName=\"Count\" headType=\"Action\" headSubType=\"Edit Variable\" "
-              "headVariableName=\"low\"><ScreenMath mathName=\"one\" "
-              "mathType=\"ZoObject::ZoMathNumber\" mathNumberValue=\"1\"/></ScreenECA>"
-              "</ScreenECA></ScreenECA>";
-    ++i;
-  }
-  dir.put("game/files.xml", "<files projectFileName=\"game.xml\"/>");
-  dir.put("game/game.xml",
-          "<Project name=\"Bench\" initialScreenName=\"Pile\" isLandscape=\"false\" "
-          "gravityX=\"0\" gravityY=\"9.8\"><VariableList><Variable name=\"low\" type=\"Number\" "
-          "initialValue=\"0\"/></VariableList><ScreenList><Screen name=\"Pile\" "
-          "boundedGameObjectName=\"B0_ZoScreenSprite\" leftBound=\"0.3\" rightBound=\"0.7\" "
-          "topBound=\"0.2\" bottomBound=\"0.8\"><ScreenElementList>" +
-              elements + "</ScreenElementList><ScreenECAList>" + ecas +
-              "</ScreenECAList></Screen></ScreenList></Project>");
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 100, 150, 200, 255));
-  IMG_SavePNG(s, (dir / "game/box.png").c_str());
-  SDL_FreeSurface(s);
-}
-
-// The app with the game launched and its first screen shown; false if it did not load.
-bool launch(vs::App& a, const vs::test::ScratchDir& dir) {
-  a.boot();
-  std::istringstream in(dir / "game");
-  if (!vs::runLaunchStep(a, in)) return false;
-  for (int i = 0; i < 200 && !vs::gameRuntime().mGameManager->screens()->isLoaded(); ++i)
-    a.loop->step();
-  return vs::gameRuntime().mGameManager->screens()->isLoaded();
-}
+using vs::bench::launchPileGame;
+using vs::bench::writePileGame;
 
 void BM_BareBox2D(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  b2World world(b2Vec2(0, 9.8f));
-  auto metres = [](double v) { return static_cast<float>(v / vs::kUnitsPerMetre); };
-  b2BodyDef gd;
-  gd.type = b2_staticBody;
-  gd.position.Set(metres(groundWidth(n) / 2), metres(kGroundY));
-  b2PolygonShape gbox;
-  gbox.SetAsBox(metres(groundWidth(n) / 2), metres(10));
-  world.CreateBody(&gd)->CreateFixture(&gbox, 1);
-  for (const Placement& p : scene(n)) {
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    bd.position.Set(metres(p.x), metres(p.y));
-    bd.allowSleep = false;
-    b2PolygonShape box;
-    box.SetAsBox(metres(kSize / 2), metres(kSize / 2));
-    b2FixtureDef fd;
-    fd.shape = &box;
-    fd.density = 1;
-    fd.friction = 0.3f;
-    world.CreateBody(&bd)->CreateFixture(&fd);
-  }
-  for (auto _ : state) world.Step(1.0f / 60, 8, 3);
+  auto world = vs::bench::barePileWorld(n);
+  for (auto _ : state) world->Step(1.0f / 60, 8, 3);
   state.counters["bodies"] = n;
 }
 
@@ -153,10 +41,9 @@ void BM_GameFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const bool draw = state.range(1) != 0;
   vs::test::ScratchDir dir;
-  writeGame(dir, n, true, true);
+  writePileGame(dir, n, true, true);
   vs::App a(vs::test::testOptions(dir / "data", "iPhone OS"));
-  vs::assemble(a);
-  if (!launch(a, dir)) {
+  if (!launchPileGame(a, dir)) {
     state.SkipWithError("the game did not load");
     return;
   }
@@ -171,13 +58,13 @@ void BM_GameFrame(benchmark::State& state) {
 void BM_GameStartUp(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   vs::test::ScratchDir dir;
-  writeGame(dir, n, false, false);
+  writePileGame(dir, n, false, false);
   for (auto _ : state) {
     state.PauseTiming();
     vs::test::ScratchDir data;
     auto a = std::make_unique<vs::App>(vs::test::testOptions(data.path(), "iPhone OS"));
     state.ResumeTiming();
-    if (!launch(*a, dir)) state.SkipWithError("the game did not load");
+    if (!launchPileGame(*a, dir)) state.SkipWithError("the game did not load");
     state.PauseTiming();
     a.reset();
     state.ResumeTiming();

@@ -2,6 +2,7 @@
 // file, measured in one run and reported as ratios of medians over repeated runs (ten unless
 // --benchmark_repetitions says otherwise, interleaved). Freeing a read model is timed on its own.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +126,10 @@ std::string generate() {
 
 const std::string& projectFile() {
   static const std::string path = [] {
-    std::string p = (std::filesystem::temp_directory_path() / "vs-parse-bench.xml").string();
+    // Named by the process: benchmarks of other checkouts may run at the same time.
+    std::string p = (std::filesystem::temp_directory_path() /
+                     ("vs-parse-bench-" + std::to_string(getpid()) + ".xml"))
+                        .string();
     std::ofstream(p, std::ios::binary) << generate();
     return p;
   }();
@@ -149,6 +153,12 @@ void BM_PugixmlLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PugixmlLoad)->Unit(benchmark::kMillisecond);
+
+// The first half of the whole read: the file read and pugixml's parse in its buffer, kept.
+void BM_LoadXmlDocument(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(vs::loadXmlDocument(projectFile(), quietLog()));
+}
+BENCHMARK(BM_LoadXmlDocument)->Unit(benchmark::kMillisecond);
 
 // The platform's XML reader: pugixml's load and the copy into the node tree.
 void BM_LoadXmlFile(benchmark::State& state) {
@@ -259,6 +269,7 @@ int main(int argc, char** argv) {
               kScreens * kObjectsPerScreen, kScreens * kRulesPerScreen);
   ratio("parse / pugixml load", "BM_Parse", "BM_PugixmlLoad");
   ratio("XML node tree / pugixml load", "BM_LoadXmlFile", "BM_PugixmlLoad");
+  ratio("kept XML document / pugixml load", "BM_LoadXmlDocument", "BM_PugixmlLoad");
   ratio("whole project read / pugixml load", "BM_LoadProjectFile", "BM_PugixmlLoad");
   ratio("tear-down / pugixml load", "BM_TearDown", "BM_PugixmlLoad");
   if (t.count("BM_TearDown"))

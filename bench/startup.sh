@@ -2,7 +2,8 @@
 # Start-up cost of the program against its own process start, measured side by side in one
 # run: a headless start to the first screen (a script of `state` then `quit`) against a run
 # that exits right after reading its arguments (`--help`). Runs alternate so that both see the
-# same machine load; prints each median and their ratio.
+# same machine load; prints each median, their ratio, and how many starts came within 1.5 x the
+# median --help (the longest streak of such starts in a row beside it).
 #   bench/startup.sh [BINARY] [RUNS]     (defaults: build/vorstel-simulator, 31)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,6 +49,13 @@ try:
     print(f"--help:                             median {mb:.1f} ms "
           f"(min {min(bare):.1f}, max {max(bare):.1f}, {runs} runs)")
     print(f"ratio: {ms / mb:.2f}")
+    within = [s <= 1.5 * mb for s in start]
+    streak = best = 0
+    for w in within:
+        streak = streak + 1 if w else 0
+        best = max(best, streak)
+    print(f"starts within 1.5 x --help: {sum(within)} of {runs} (longest run in a row: {best}); "
+          f"slowest start {max(start) / mb:.2f} x --help")
 finally:
     shutil.rmtree(work, ignore_errors=True)
 PY

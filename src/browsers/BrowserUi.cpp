@@ -27,7 +27,7 @@ ImagePtr uiImage(const std::string& name, double w, double h, const GroupPtr& pa
 
 TextPtr uiText(const std::string& text, const std::string& font, double size, Color color,
                const GroupPtr& parent) {
-  auto t = app().stage->newText(text, getFontName(font), size, parent);
+  auto t = app().stage->newText(text, FontChoice::installedOr(font), size, parent);
   t->setColor(color);
   return t;
 }

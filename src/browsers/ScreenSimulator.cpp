@@ -90,7 +90,8 @@ void ScreenSimulator::screenIn(const ScreenParams&) {
 
   const double W = getCurrentScreenWidth();
   const double top = headerTop();
-  myGamesText = a.stage->newText("My Games", getFontName("SFUIText-Light"), 36, a.g.mGameHolder);
+  myGamesText =
+      a.stage->newText("My Games", FontChoice::installedOr("SFUIText-Light"), 36, a.g.mGameHolder);
   myGamesText->setColor(grey(74));
   myGamesText->setAnchor(0, 0);
   myGamesText->setPosition(24, top);
@@ -149,8 +150,8 @@ void ScreenSimulator::showInfoText(const std::string& text, double badgeAbove) {
   const double textTop = headerTop() + 80;
   drop(myGamesInfoText);
   drop(infoIndicator);
-  myGamesInfoText =
-      a.stage->newText(text, getFontName("SFUIText-Light"), 22, W - 130, 100, a.g.mGameHolder);
+  myGamesInfoText = a.stage->newText(text, FontChoice::installedOr("SFUIText-Light"), 22, W - 130,
+                                     100, a.g.mGameHolder);
   myGamesInfoText->setColor(grey(68));
   myGamesInfoText->setAnchor(0, 0);
   myGamesInfoText->setPosition(24, textTop);
@@ -393,12 +394,13 @@ void ScreenSimulator::drawGameRow(TableRow& row) {
     line->setAnchor(0, 0.5);
     line->setPosition(168, 142);
   }
-  auto title = a.stage->newText(gameName, getFontName("SFUIText-Light"), 32, view);
+  auto title = a.stage->newText(gameName, FontChoice::installedOr("SFUIText-Light"), 32, view);
   title->setColor(grey(51));
   title->setAnchor(0, 0.5);
   title->setPosition(168, 64);
   if (!a.g.mUserName.empty()) {
-    auto by = a.stage->newText("By " + a.g.mUserName, getFontName("SFUIText-Light"), 24, view);
+    auto by = a.stage->newText("By " + a.g.mUserName, FontChoice::installedOr("SFUIText-Light"), 24,
+                               view);
     by->setColor(grey(51));
     by->setAnchor(0, 0.5);
     by->setPosition(168, 104);

@@ -127,8 +127,8 @@ BoundedVariables* boundedVariableList(DisplayObject& obj) {
 
 ElementSpec readElementSpec(const ZoScreenElement& e) {
   ElementSpec s;
-  s.screenElementName = textOf(e.get_screenElementName());
-  s.mainType = textOf(e.get_mainType());
+  s.screenElementName = e.get_screenElementName().value();
+  s.mainType = e.get_mainType().value();
   s.xAnchor = optNumber(e.get_xAnchor());
   s.yAnchor = optNumber(e.get_yAnchor());
   s.xPos = optNumber(e.get_xPos());
@@ -139,8 +139,8 @@ ElementSpec readElementSpec(const ZoScreenElement& e) {
   s.yScale = optNumber(e.get_yScale());
   s.rotation = optNumber(e.get_rotation());
   s.alpha = optNumber(e.get_alpha());
-  s.physicsBodyType = optText(e.get_physicsBodyType());
-  s.physicsBodyShape = optText(e.get_physicsBodyShape());
+  s.physicsBodyType = e.get_physicsBodyType().value();
+  s.physicsBodyShape = e.get_physicsBodyShape().value();
   s.coarseness = optNumber(e.get_coarsnessInTexel());
   s.density = optNumber(e.get_density());
   s.friction = optNumber(e.get_friction());
@@ -149,51 +149,54 @@ ElementSpec readElementSpec(const ZoScreenElement& e) {
   s.isFixedRotation = e.get_isFixedRotation();
   s.isBullet = e.get_isBullet();
   s.isSensor = e.get_isSensor();
-  s.creationType = textOf(e.get_creationType());
-  s.baseSpriteName = textOf(e.get_baseSpriteName());
-  s.animationBaseSpriteName = textOf(e.get_animationBaseSpriteName());
-  s.idleAnimationName = textOf(e.get_idleAnimationName());
-  s.textType = textOf(e.get_textType());
-  s.textText = textOf(e.get_textText());
-  s.textFont = textOf(e.get_textFont());
+  s.creationType = e.get_creationType().value();
+  s.baseSpriteName = e.get_baseSpriteName().value();
+  s.animationBaseSpriteName = e.get_animationBaseSpriteName().value();
+  s.idleAnimationName = e.get_idleAnimationName().value();
+  s.textType = e.get_textType().value();
+  s.textText = e.get_textText().value();
+  s.textFont = e.get_textFont().value();
   s.textSize = numberOf(e.get_textSize(), 50);
-  s.textColor = textOf(e.get_textColor());
+  s.textColor = e.get_textColor().value();
   return s;
 }
 
 GameObject::GameObject(ElementSpec spec, GameObjectServices& services)
-    : spec_(std::move(spec)), s_(services) {}
+    : spec_(spec),
+      located_(spec_.creationType == "Located"),
+      spawned_(spec_.creationType == "Spawned"),
+      s_(services) {}
 
 void GameObject::note(const std::string& line) const {
   if (s_.log) s_.log->print(line);
 }
 
 DisplayObjectPtr GameObject::makeDisplayObject() {
-  const std::string& type = spec_.mainType;
+  const std::string_view type = spec_.mainType;
+  const std::string name(spec_.screenElementName);
   if (type == "ZoScreenSprite") {
-    auto path = s_.resolveFile ? s_.resolveFile(spec_.baseSpriteName) : std::nullopt;
+    const std::string image(spec_.baseSpriteName);
+    auto path = s_.resolveFile ? s_.resolveFile(image) : std::nullopt;
     if (!path) {
-      note("WARNING: " + spec_.screenElementName + ": image '" + spec_.baseSpriteName +
-           "' is not a file of the game");
+      note("WARNING: " + name + ": image '" + image + "' is not a file of the game");
       return nullptr;
     }
     auto img = Image::load(*path, spec_.originalWidth.value_or(0), spec_.originalHeight.value_or(0),
                            s_.log, &s_.stage->imageSizes());
-    if (!img)
-      note("WARNING: " + spec_.screenElementName + ": image '" + *path + "' cannot be read");
+    if (!img) note("WARNING: " + name + ": image '" + *path + "' cannot be read");
     return img;
   }
   if (type == "ZoScreenAnimation") return makeAnimation();
   if (type == "ZoScreenText") return makeText();
-  note("WARNING: " + spec_.screenElementName + ": no game object of kind '" + type + "'");
+  note("WARNING: " + name + ": no game object of kind '" + std::string(type) + "'");
   return nullptr;
 }
 
 DisplayObjectPtr GameObject::makeAnimation() {
-  auto parts = splitAtBlanks(spec_.animationBaseSpriteName);
+  auto parts = splitAtBlanks(std::string(spec_.animationBaseSpriteName));
   if (parts.size() < 3) {
-    note("WARNING: " + spec_.screenElementName + ": no sheet in '" + spec_.animationBaseSpriteName +
-         "'");
+    note("WARNING: " + std::string(spec_.screenElementName) + ": no sheet in '" +
+         std::string(spec_.animationBaseSpriteName) + "'");
     return nullptr;
   }
   const std::string key = sheetKey(sheetStem(parts[0]), parts[1], parts[2]);
@@ -201,43 +204,47 @@ DisplayObjectPtr GameObject::makeAnimation() {
   auto set = s_.spriteSets ? s_.spriteSets->find(key) : SpriteSets::const_iterator{};
   if (!s_.spriteSheets || !s_.spriteSets || sheet == s_.spriteSheets->end() ||
       set == s_.spriteSets->end()) {
-    note("WARNING: " + spec_.screenElementName + ": no sheet '" + key + "'");
+    note("WARNING: " + std::string(spec_.screenElementName) + ": no sheet '" + key + "'");
     return nullptr;
   }
   auto sprite = Sprite::create(sheet->second, set->second, s_.stage->context());
   if (!sprite) {
-    note("WARNING: " + spec_.screenElementName + ": sheet '" + key + "' has no sequences");
+    note("WARNING: " + std::string(spec_.screenElementName) + ": sheet '" + key +
+         "' has no sequences");
     return nullptr;
   }
-  if (!sprite->setSequence(spec_.idleAnimationName))
-    note("WARNING: " + spec_.screenElementName + ": sheet '" + key + "' has no sequence '" +
-         spec_.idleAnimationName + "'; it shows '" + sprite->sequence() + "'");
+  if (!sprite->setSequence(std::string(spec_.idleAnimationName)))
+    note("WARNING: " + std::string(spec_.screenElementName) + ": sheet '" + key +
+         "' has no sequence '" + std::string(spec_.idleAnimationName) + "'; it shows '" +
+         sprite->sequence() + "'");
   sprite->play();
   return sprite;
 }
 
 DisplayObjectPtr GameObject::makeText() {
   std::string shown;
+  const std::string textText(spec_.textText);
   if (spec_.textType == "static") {
-    shown = spec_.textText;
+    shown = textText;
   } else if (spec_.textType == "dynamic") {
-    note(spec_.textText);
+    note(textText);
     Value v;
-    if (auto b = builtInValue(spec_.textText, s_.builtIns ? s_.builtIns() : BuiltInState{}))
+    if (auto b = builtInValue(textText, s_.builtIns ? s_.builtIns() : BuiltInState{}))
       v = *b;
-    else if (const ZoVariable* var =
-                 s_.project ? findVariable(*s_.project, spec_.textText) : nullptr)
+    else if (const ZoVariable* var = s_.project ? findVariable(*s_.project, textText) : nullptr)
       v = var->get_variable();
     shown = valueToText(v).value_or("nil");
   } else {
-    note("WARNING: " + spec_.screenElementName + ": no text of type '" + spec_.textType + "'");
+    note("WARNING: " + std::string(spec_.screenElementName) + ": no text of type '" +
+         std::string(spec_.textType) + "'");
     return nullptr;
   }
-  const std::string font = s_.fontName ? s_.fontName(spec_.textFont) : spec_.textFont;
+  const std::string textFont(spec_.textFont);
+  const std::string font = s_.fontName ? s_.fontName(textFont) : textFont;
   const double size = std::isfinite(spec_.textSize) && spec_.textSize > 0 ? spec_.textSize : 50;
   auto text = Text::create(shown, font, size, s_.stage->sharedFonts());
   text->setPosition(0, 0);
-  if (auto c = textColorOf(spec_.textColor))
+  if (auto c = textColorOf(std::string(spec_.textColor)))
     text->setColor(*c);
   else
     text->setColor(Color{0, 0, 0, 1});
@@ -251,7 +258,8 @@ bool GameObject::roomForOne() {
   if (!s_.liveBoundNoted) {
     s_.liveBoundNoted = true;
     note("WARNING: the game holds " + std::to_string(s_.liveObjects) +
-         " game objects, as many as it may; " + spec_.screenElementName + " makes no more");
+         " game objects, as many as it may; " + std::string(spec_.screenElementName) +
+         " makes no more");
   }
   return false;
 }
@@ -269,10 +277,11 @@ void GameObject::create_movieClip() {
 std::optional<BodyShape> GameObject::pixelPerfectShape(const DisplayObject& obj) {
   std::optional<AlphaMask> mask;
   if (spec_.mainType == "ZoScreenSprite") {
-    if (auto path = s_.resolveFile ? s_.resolveFile(spec_.baseSpriteName) : std::nullopt)
+    if (auto path =
+            s_.resolveFile ? s_.resolveFile(std::string(spec_.baseSpriteName)) : std::nullopt)
       mask = loadAlphaMask(*path);
   } else if (spec_.mainType == "ZoScreenAnimation") {
-    auto parts = splitAtBlanks(spec_.animationBaseSpriteName);
+    auto parts = splitAtBlanks(std::string(spec_.animationBaseSpriteName));
     if (parts.size() >= 3 && s_.spriteSets && s_.spriteSheets) {
       const std::string key = sheetKey(sheetStem(parts[0]), parts[1], parts[2]);
       auto set = s_.spriteSets->find(key);
@@ -297,9 +306,9 @@ std::optional<BodyShape> GameObject::pixelPerfectShape(const DisplayObject& obj)
 }
 
 void GameObject::addBody(const DisplayObjectPtr& obj) {
-  const std::string type = spec_.physicsBodyType.value_or("");
+  const std::string_view type = spec_.physicsBodyType;
   if (type == "None") {
-    obj->setField("hasBody", false);
+    obj->setMotionFlag(MotionField::hasBody, false);
     return;
   }
   BodyDef def;
@@ -311,8 +320,8 @@ void GameObject::addBody(const DisplayObjectPtr& obj) {
     def.type = BodyType::Kinematic;
   else
     return;  // neither a body nor bodiless: hasBody stays unset
-  obj->setField("hasBody", true);
-  std::string shape = spec_.physicsBodyShape.value_or("");
+  obj->setMotionFlag(MotionField::hasBody, true);
+  std::string_view shape = spec_.physicsBodyShape;
   if (shape == "Pixel Perfect" && spec_.mainType == "ZoScreenText") shape = "Rectangle";
   const double w = obj->width(), h = obj->height();
   const Point centre{(0.5 - obj->anchorX()) * w, (0.5 - obj->anchorY()) * h};
@@ -323,18 +332,18 @@ void GameObject::addBody(const DisplayObjectPtr& obj) {
         std::min(spec_.originalWidth.value_or(0) / 2, spec_.originalHeight.value_or(0) / 2);
     def.shape = BodyShape::circle(r, centre);
   } else if (shape == "Pixel Perfect") {
-    note("*** coarsness : " + spec_.screenElementName + " " +
+    note("*** coarsness : " + std::string(spec_.screenElementName) + " " +
          (spec_.coarseness ? numberToText(*spec_.coarseness) : std::string("nil")));
     auto traced = pixelPerfectShape(*obj);
     if (!traced) {
-      note("physics: no body for " + spec_.screenElementName +
+      note("physics: no body for " + std::string(spec_.screenElementName) +
            ": the image has no outline to trace");
-      obj->setField("hasBody", false);
+      obj->setMotionFlag(MotionField::hasBody, false);
       return;
     }
     def.shape = std::move(*traced);
   } else {
-    obj->setField("hasBody", false);
+    obj->setMotionFlag(MotionField::hasBody, false);
     return;
   }
   def.density = spec_.density.value_or(1);
@@ -349,23 +358,23 @@ void GameObject::addBody(const DisplayObjectPtr& obj) {
   const double x = spec_.xPos.value_or(obj->x()), y = spec_.yPos.value_or(obj->y());
   if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kMaxPosition ||
       std::abs(y) > kMaxPosition) {
-    note("physics: no body for " + spec_.screenElementName +
+    note("physics: no body for " + std::string(spec_.screenElementName) +
          ": its position is not a usable number");
-    obj->setField("hasBody", false);
+    obj->setMotionFlag(MotionField::hasBody, false);
     return;
   }
   if (!s_.physics || !s_.physics->addBody(obj, def, spec_.screenElementName))
-    obj->setField("hasBody", false);
+    obj->setMotionFlag(MotionField::hasBody, false);
 }
 
-void GameObject::set_movieClipProperties(const std::string& creationType) {
+void GameObject::set_movieClipProperties(std::string_view creationType) {
   DisplayObjectPtr obj;
   if (creationType == "Located") {
     obj = movieClip_;
   } else if (creationType == "Spawned") {
     if (!movieClipList_.empty()) {
       obj = movieClipList_.back();
-      if (obj) movieClipHolder_->insert(obj);
+      if (obj) get_movieClipHolder()->insert(obj);
     }
   }
   if (!obj) return;
@@ -378,14 +387,14 @@ void GameObject::set_movieClipProperties(const std::string& creationType) {
   if (spec_.yScale) obj->setYScale(*spec_.yScale);
   if (spec_.alpha) obj->setAlpha(*spec_.alpha);
   if (spec_.rotation) obj->setRotation(*spec_.rotation);
-  obj->setField("xDirection", 1.0);
-  obj->setField("yDirection", 0.0);
-  obj->setField("xSpeed", 0.0);
-  obj->setField("ySpeed", 0.0);
-  obj->setField("xSpeedUpdated", false);
-  obj->setField("ySpeedUpdated", false);
-  obj->setField("rotationUpdated", false);
-  obj->setField("directionUpdated", false);
+  obj->setMotionNumber(MotionField::xDirection, 1.0);
+  obj->setMotionNumber(MotionField::yDirection, 0.0);
+  obj->setMotionNumber(MotionField::xSpeed, 0.0);
+  obj->setMotionNumber(MotionField::ySpeed, 0.0);
+  obj->setMotionFlag(MotionField::xSpeedUpdated, false);
+  obj->setMotionFlag(MotionField::ySpeedUpdated, false);
+  obj->setMotionFlag(MotionField::rotationUpdated, false);
+  obj->setMotionFlag(MotionField::directionUpdated, false);
   auto vars = std::make_shared<BoundedVariables>();
   if (s_.project)
     for (const auto& entry : s_.project->get_variableList()) {
@@ -424,14 +433,14 @@ void GameObject::attachTouchHandler(const DisplayObjectPtr& obj) {
 }
 
 void GameObject::add_touchHandler() {
-  if (spec_.creationType == "Located")
+  if (located_)
     attachTouchHandler(movieClip_);
   else if (!movieClipList_.empty())
     attachTouchHandler(movieClipList_.back());
 }
 
 void GameObject::loadGameObject() {
-  if (spec_.creationType != "Located") return;
+  if (!located_) return;
   create_movieClip();
   if (!movieClip_) return;
   set_movieClipProperties("Located");
@@ -457,9 +466,9 @@ bool GameObject::onTouch(const DisplayObjectPtr& object, TouchEvent& ev) {
     if (flag(*object, Mark::pressed) && flag(*object, Mark::focus) && id &&
         *id == static_cast<double>(ev.id)) {
       if (s_.input) s_.input->setFocus(nullptr, ev.id);
-      object->fields().erase(Mark::pressed);
-      object->fields().erase(Mark::focus);
-      object->fields().erase(Mark::focusTouch);
+      object->eraseField(Mark::pressed);
+      object->eraseField(Mark::focus);
+      object->eraseField(Mark::focusTouch);
       fire(ZoEventList::gameObjectReleasedEventList, object, event, false);
     }
   }
@@ -495,13 +504,13 @@ void GameObject::fire(ZoEventList list, const DisplayObjectPtr& obj, const std::
 }
 
 DisplayObjectPtr GameObject::addto_movieClipList() {
-  if (spec_.creationType != "Spawned") {
+  if (!spawned_) {
     // A placed element is never spawned: its object must not get a second body.
-    note("WARNING: " + spec_.screenElementName + " is not a spawned game object");
+    note("WARNING: " + std::string(spec_.screenElementName) + " is not a spawned game object");
     return nullptr;
   }
   if (s_.nesting >= s_.maxRuleNesting) {
-    note("WARNING: " + spec_.screenElementName + ": spawn rules nested too deep");
+    note("WARNING: " + std::string(spec_.screenElementName) + ": spawn rules nested too deep");
     return nullptr;
   }
   if (!roomForOne()) return nullptr;
@@ -520,7 +529,7 @@ DisplayObjectPtr GameObject::addto_movieClipList() {
 
 void GameObject::clear_movieClip(const DisplayObjectPtr& object) {
   if (!object) {
-    if (spec_.creationType == "Located" && movieClip_) {
+    if (located_ && movieClip_) {
       movieClip_->removeSelf();
       movieClip_ = nullptr;
       released(1);
@@ -533,7 +542,7 @@ void GameObject::clear_movieClip(const DisplayObjectPtr& object) {
   if (std::find(beingRemoved_.begin(), beingRemoved_.end(), object.get()) != beingRemoved_.end())
     return;  // its own "Removed" rules asked for it again
   if (s_.nesting >= s_.maxRuleNesting) {
-    note("WARNING: " + spec_.screenElementName + ": removal rules nested too deep");
+    note("WARNING: " + std::string(spec_.screenElementName) + ": removal rules nested too deep");
   } else {
     beingRemoved_.push_back(object.get());
     try {
@@ -566,7 +575,7 @@ void GameObject::clear_movieClipList() {
     if (movieClipList_[i]) movieClipList_[i]->removeSelf();
   released(movieClipList_.size());
   movieClipList_.clear();
-  movieClipHolder_ = Group::create();
+  movieClipHolder_.reset();  // a fresh one when next asked for
 }
 
 }  // namespace vs

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Value.h"
@@ -119,22 +120,26 @@ struct GameObjectServices {
 };
 
 // The element's fields as the runtime uses them, read once from the model record. Numbers
-// and texts that the file left without a value stay without one.
+// that the file left without a value stay without one; a text left without a value reads as
+// the empty text. Texts are views of the model's texts (the element outlives its game object),
+// not copies.
 struct ElementSpec {
-  std::string screenElementName;
-  std::string mainType = "ZoScreenSprite";
+  std::string_view screenElementName;
+  std::string_view mainType = "ZoScreenSprite";
   std::optional<double> xAnchor, yAnchor, xPos, yPos, originalWidth, originalHeight;
   std::optional<double> xScale, yScale, rotation, alpha, coarseness;
   std::optional<double> density, friction, bounce;
-  std::optional<std::string> physicsBodyType, physicsBodyShape;
+  std::string_view physicsBodyType, physicsBodyShape;
   bool isSleepingAllowed = false, isFixedRotation = false, isBullet = false, isSensor = false;
-  std::string creationType = "Located";
-  std::string baseSpriteName, animationBaseSpriteName, idleAnimationName;
-  std::string textType, textText, textFont, textColor = "0x000000";
+  std::string_view creationType = "Located";
+  std::string_view baseSpriteName, animationBaseSpriteName, idleAnimationName;
+  std::string_view textType, textText, textFont, textColor = "0x000000";
   double textSize = 50;
 
   // clipName: screenElementName "_" mainType.
-  std::string clipName() const { return screenElementName + "_" + mainType; }
+  std::string clipName() const {
+    return std::string(screenElementName) + "_" + std::string(mainType);
+  }
 };
 ElementSpec readElementSpec(const ZoScreenElement& element);
 
@@ -147,6 +152,9 @@ class GameObject {
   GameObject& operator=(const GameObject&) = delete;
 
   const ElementSpec& spec() const { return spec_; }
+  // creationType "Located" / "Spawned", read once.
+  bool located() const { return located_; }
+  bool spawned() const { return spawned_; }
 
   // Located: makes movieClip, gives it its properties and, when a rule asks for it, the
   // touch handler. Spawned: nothing.
@@ -154,7 +162,7 @@ class GameObject {
   // Makes movieClip (Located).
   void create_movieClip();
   // "Located": movieClip; "Spawned": the newest instance, first put on top of the holder.
-  void set_movieClipProperties(const std::string& creationType);
+  void set_movieClipProperties(std::string_view creationType);
   void add_touchHandler();
   bool onTouch(const DisplayObjectPtr& object, TouchEvent& event);
   // One more instance (Spawned elements only), then the "Game Obj Spawned" rules. The new
@@ -167,7 +175,11 @@ class GameObject {
 
   const DisplayObjectPtr& get_movieClip() const { return movieClip_; }
   const std::vector<DisplayObjectPtr>& get_movieClipList() const { return movieClipList_; }
-  const GroupPtr& get_movieClipHolder() const { return movieClipHolder_; }
+  // Made when first asked for: a placed element has no instances to hold.
+  const GroupPtr& get_movieClipHolder() const {
+    if (!movieClipHolder_) movieClipHolder_ = Group::create();
+    return movieClipHolder_;
+  }
 
   // Whether the current screen has an object-touch rule naming this element.
   bool wantsTouches() const;
@@ -188,10 +200,11 @@ class GameObject {
   void note(const std::string& line) const;
 
   ElementSpec spec_;
+  bool located_ = false, spawned_ = false;
   GameObjectServices& s_;
   DisplayObjectPtr movieClip_;
   std::vector<DisplayObjectPtr> movieClipList_;
-  GroupPtr movieClipHolder_ = Group::create();
+  mutable GroupPtr movieClipHolder_;
   // Objects whose removal rules are running: a rule removing it again does nothing.
   std::vector<DisplayObject*> beingRemoved_;
   // Touch listeners hold this weakly: they do nothing once the element is gone.

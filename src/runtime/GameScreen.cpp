@@ -16,6 +16,11 @@ struct GameScreens::Screen {
   const ZoScreen* record = nullptr;
   std::vector<const ZoScreenElement*> elements;
   std::vector<std::unique_ptr<GameObject>> objects;
+  // The camera's target, found once: the last object named by the camera's clip name, or
+  // none; `cameraClip` is the name it was found by.
+  GameObject* cameraTarget = nullptr;
+  std::optional<std::string> cameraClip;
+  bool cameraFound = false;
   GroupPtr screenHolder, cameraHolder;
   bool loaded = false;
   // Raised by every load and tear-down: a load that finds it changed was overtaken.
@@ -25,23 +30,16 @@ struct GameScreens::Screen {
 
 namespace {
 
-double number(const DisplayObject& obj, const char* key, double fallback = 0) {
-  const Value v = obj.field(key);
-  if (const double* d = std::get_if<double>(&v)) return *d;
-  return fallback;
-}
-
-bool flagOf(const DisplayObject& obj, const char* key) {
-  const Value v = obj.field(key);
-  const bool* b = std::get_if<bool>(&v);
-  return b && *b;
-}
-
 // The element name of a clip name: all "_"-separated pieces but the last ("Ball_ZoScreenSprite"
 // gives Ball; a name without "_", such as "None", gives the empty name).
-std::string elementNameOfClip(const std::string& clipName) {
+std::string_view elementNameOfClip(std::string_view clipName) {
   const auto cut = clipName.rfind('_');
-  return cut == std::string::npos ? std::string() : clipName.substr(0, cut);
+  return cut == std::string_view::npos ? std::string_view() : clipName.substr(0, cut);
+}
+
+// A speed at rest as a body's read gives it: the number +0.
+bool atRest(const MotionFields& m, MotionField f) {
+  return m.kind(f) == MotionFields::Kind::Number && m.number(f) == 0 && !std::signbit(m.number(f));
 }
 
 bool hasEvent(const ZoScreen& screen, std::initializer_list<const char*> subTypes) {
@@ -174,9 +172,9 @@ void GameScreens::layer(Screen& screen) {
       const ZoScreenElement* el = screen.elements[*p];
       GameObject* obj = screen.objects[*p].get();
       if (!obj || textOf(el->get_onScreenType()) != onScreenType) continue;
-      if (obj->spec().creationType == "Located") {
+      if (obj->located()) {
         if (obj->get_movieClip()) into->insert(obj->get_movieClip());
-      } else if (obj->spec().creationType == "Spawned") {
+      } else if (obj->spawned()) {
         into->insert(obj->get_movieClipHolder());
       }
     }
@@ -195,11 +193,11 @@ void GameScreens::measureWorld(Screen& screen) {
   for (std::size_t i = 0; i < screen.elements.size(); ++i) {
     const ZoScreenElement* el = screen.elements[i];
     GameObject* obj = screen.objects[i].get();
-    if (!el || !obj || obj->spec().creationType != "Located" ||
-        textOf(el->get_onScreenType()) != "Camera" || !obj->get_movieClip())
+    if (!el || !obj || !obj->located() || textOf(el->get_onScreenType()) != "Camera" ||
+        !obj->get_movieClip())
       continue;
     const Bounds b = obj->get_movieClip()->contentBounds();
-    const std::string& name = obj->spec().screenElementName;
+    const std::string name(obj->spec().screenElementName);
     any = true;
     // Strict comparisons: of equal edges the first found keeps the name.
     if (b.xMin < left) left = b.xMin, leftName = name;
@@ -458,13 +456,14 @@ void GameScreens::updateBoundTexts(Screen& screen) {
   for (auto& entry : s_.project->get_variableList()) {
     ZoVariable* var = entry.second.get();
     if (!var || !var->get_edited()) continue;
-    const std::string name = textOf(var->get_variableName());
+    const auto& held = var->get_variableName();
+    const std::string_view name = held ? std::string_view(*held) : std::string_view();
     for (auto& obj : screen.objects) {
       if (!obj || obj->spec().textText != name) continue;
       auto show = [&](const DisplayObjectPtr& o) {
-        if (auto text = std::dynamic_pointer_cast<Text>(o)) text->setText(var->text());
+        if (o && o->kind() == DisplayKind::Text) static_cast<Text&>(*o).setText(var->text());
       };
-      if (obj->spec().creationType == "Located")
+      if (obj->located())
         show(obj->get_movieClip());
       else
         for (const auto& inst : obj->get_movieClipList()) show(inst);
@@ -477,14 +476,21 @@ void GameScreens::followCamera(Screen& screen) {
   ZoCamera* cam = screen.record->get_camera().get();
   const GroupPtr& c = screen.cameraHolder;
   if (!cam || !c) return;
-  const std::string clip = textOf(cam->get_boundedGameObjectName());
-  const std::string target = elementNameOfClip(clip);
-  if (clip.empty()) return;
-  GameObject* followed = nullptr;
-  for (std::size_t i = 0; i < screen.objects.size(); ++i)
-    if (screen.objects[i] && screen.objects[i]->spec().screenElementName == target)
-      followed = screen.objects[i].get();
-  if (!followed || followed->spec().creationType != "Located" || !followed->get_movieClip()) return;
+  // The target is looked up when the camera's name is first seen (or was set anew), not every
+  // frame: a screen's elements never change.
+  const OptText& clipField = cam->get_boundedGameObjectName();
+  if (!screen.cameraFound || clipField != screen.cameraClip) {
+    screen.cameraFound = true;
+    screen.cameraClip = clipField;
+    screen.cameraTarget = nullptr;
+    const std::string_view clip = clipField ? std::string_view(*clipField) : std::string_view();
+    const std::string_view target = elementNameOfClip(clip);
+    if (!clip.empty())
+      for (const auto& obj : screen.objects)
+        if (obj && obj->spec().screenElementName == target) screen.cameraTarget = obj.get();
+  }
+  GameObject* followed = screen.cameraTarget;
+  if (!followed || !followed->located() || !followed->get_movieClip()) return;
   const DisplayObject& p = *followed->get_movieClip();
   Stage* stage = s_.objects.stage;
   const double w = stage ? stage->contentWidth() : 0, h = stage ? stage->contentHeight() : 0;
@@ -510,49 +516,57 @@ void GameScreens::followCamera(Screen& screen) {
 
 void GameScreens::updateObjectMotion(DisplayObject& obj, double deltaMs) {
   if (obj.isRemoved()) return;
-  const Value hasBody = obj.field("hasBody");
-  if (const bool* body = std::get_if<bool>(&hasBody)) {
+  // The typed motion fields: no lookup by name, no allocation.
+  const MotionFields& m = obj.motion();
+  if (const std::optional<bool> hasBody = m.boolean(MotionField::hasBody)) {
     Physics* physics = s_.objects.physics;
-    if (*body && physics) {
-      auto v = physics->linearVelocity(obj);
-      if (v) {
-        if (flagOf(obj, "xSpeedUpdated")) {
-          physics->setLinearVelocity(obj, number(obj, "xSpeed"), v->y);
-          obj.setField("xSpeedUpdated", false);
-        }
-        if (flagOf(obj, "ySpeedUpdated")) {
-          auto v2 = physics->linearVelocity(obj);
-          physics->setLinearVelocity(obj, v2 ? v2->x : v->x, number(obj, "ySpeed"));
-          obj.setField("ySpeedUpdated", false);
-        }
-        if (auto v3 = physics->linearVelocity(obj)) {
-          obj.setField("xSpeed", v3->x);
-          obj.setField("ySpeed", v3->y);
+    if (*hasBody && physics) {
+      if (Physics::Body body = physics->body(obj)) {
+        const bool xEdited = m.isTrue(MotionField::xSpeedUpdated);
+        const bool yEdited = m.isTrue(MotionField::ySpeedUpdated);
+        // A sleeping (or static) body has no velocity: with no speed pending and both speeds
+        // already read at rest, a read would change nothing.
+        const bool resting = !xEdited && !yEdited && atRest(m, MotionField::xSpeed) &&
+                             atRest(m, MotionField::ySpeed) && !body.isAwake();
+        if (!resting) {
+          Point v = body.linearVelocity();
+          if (xEdited) {
+            body.setLinearVelocity(m.number(MotionField::xSpeed), v.y);
+            obj.setMotionFlag(MotionField::xSpeedUpdated, false);
+            v = body.linearVelocity();
+          }
+          if (yEdited) {
+            body.setLinearVelocity(v.x, m.number(MotionField::ySpeed));
+            obj.setMotionFlag(MotionField::ySpeedUpdated, false);
+            v = body.linearVelocity();
+          }
+          obj.setMotionNumber(MotionField::xSpeed, v.x);
+          obj.setMotionNumber(MotionField::ySpeed, v.y);
         }
       }
-    } else if (!*body) {
-      const double dx = number(obj, "xSpeed") * deltaMs * 0.001;
-      const double dy = number(obj, "ySpeed") * deltaMs * 0.001;
+    } else if (!*hasBody) {
+      const double dx = m.number(MotionField::xSpeed) * deltaMs * 0.001;
+      const double dy = m.number(MotionField::ySpeed) * deltaMs * 0.001;
       if (std::isfinite(dx) && std::isfinite(dy)) obj.setPosition(obj.x() + dx, obj.y() + dy);
     }
   }
-  double xd = number(obj, "xDirection"), yd = number(obj, "yDirection");
+  double xd = m.number(MotionField::xDirection), yd = m.number(MotionField::yDirection);
   if (xd == 0 && yd == 0) xd = 1, yd = 0;
   constexpr double pi = std::numbers::pi;
-  if (flagOf(obj, "rotationUpdated")) {
+  if (m.isTrue(MotionField::rotationUpdated)) {
     xd = std::cos(obj.rotation() * pi / 180);
     yd = std::sin(obj.rotation() * pi / 180);
-    obj.setField("rotationUpdated", false);
+    obj.setMotionFlag(MotionField::rotationUpdated, false);
   }
-  if (flagOf(obj, "directionUpdated")) {
+  if (m.isTrue(MotionField::directionUpdated)) {
     const double r = std::fmod(std::atan2(yd, xd) * 180 / pi + 720, 360);
     if (std::isfinite(r)) obj.setRotation(r);
-    obj.setField("directionUpdated", false);
+    obj.setMotionFlag(MotionField::directionUpdated, false);
   }
   const double len = std::sqrt(xd * xd + yd * yd);
   if (len > 0 && std::isfinite(len)) xd /= len, yd /= len;
-  obj.setField("xDirection", xd);
-  obj.setField("yDirection", yd);
+  obj.setMotionNumber(MotionField::xDirection, xd);
+  obj.setMotionNumber(MotionField::yDirection, yd);
 }
 
 void GameScreens::onEnterFrame() {
@@ -578,15 +592,15 @@ void GameScreens::onEnterFrame() {
   // 5. Motion, on the screen current now (the frame rules may have changed it).
   screen = cur();
   if (stopped_ || !screen || !screen->loaded) return;
+  // The motion step runs no rule and removes nothing, so the lists are walked as they stand.
+  const double frameMs = *g.mDeltaTime;
   for (auto& obj : screen->objects) {
     if (!obj) continue;
-    if (obj->spec().creationType == "Located") {
-      if (obj->get_movieClip()) updateObjectMotion(*obj->get_movieClip(), *g.mDeltaTime);
+    if (obj->located()) {
+      if (const DisplayObjectPtr& clip = obj->get_movieClip()) updateObjectMotion(*clip, frameMs);
     } else {
-      // A copy: a removal during the walk must not skip or repeat an instance.
-      const std::vector<DisplayObjectPtr> instances = obj->get_movieClipList();
-      for (const auto& inst : instances)
-        if (inst) updateObjectMotion(*inst, *g.mDeltaTime);
+      for (const auto& inst : obj->get_movieClipList())
+        if (inst) updateObjectMotion(*inst, frameMs);
     }
   }
 }

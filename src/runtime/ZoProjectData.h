@@ -13,6 +13,7 @@
 #include "runtime/ZoRecords.h"
 #include "runtime/ZoScreen.h"
 #include "runtime/ZoScreenECA.h"
+#include "runtime/ZoScreenElement.h"
 #include "runtime/ZoScreenMath.h"
 #include "runtime/ZoSound.h"
 #include "runtime/ZoVariable.h"
@@ -37,6 +38,11 @@ class ZoProjectData {
   std::deque<std::string> texts;
   ZoNodeStore<ZoScreenECA> rules;
   ZoNodeStore<ZoScreenMath> maths;
+  // The game objects of every screen, side by side; a screen's handles to them share this
+  // store (not the data, which holds the screens), so a handle kept past the next read keeps
+  // its element.
+  std::shared_ptr<ZoNodeStore<ZoScreenElement>> elements =
+      std::make_shared<ZoNodeStore<ZoScreenElement>>();
 
   ZoNamedList<ZoScreen> screenList;
   ZoNamedList<ZoSprite> spriteList;

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ValueText.h"
 #include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlTree.h"
 #include "runtime/ZoProject.h"
 
 namespace vs {
@@ -30,7 +31,6 @@ struct ReadNotes {
   std::size_t cutNodes = 0;
 };
 
-bool named(Node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
 // Whether `text` is exactly the known `word`, compared in place: the first differing character
 // (at the latest the text's end) stops it.
 template <std::size_t N>
@@ -42,38 +42,12 @@ bool isWord(const char* text, const char (&word)[N]) {
 // A field's text to compare, "" for no value.
 const char* textOf(OptTextView v) { return v ? v.data() : ""; }
 
-// Element children only: text, comments and instructions between them do not count.
 // Nodes are single pointers: tested as such, without a library call.
-bool isNull(Node n) { return std::bit_cast<std::uintptr_t>(n) == 0; }
-bool isNull(pugi::xml_attribute a) { return std::bit_cast<std::uintptr_t>(a) == 0; }
-Node firstElement(Node n) {
-  Node c = n.first_child();
-  while (!isNull(c) && c.type() != pugi::node_element) c = c.next_sibling();
-  return c;
-}
-Node nextElement(Node c) {
-  c = c.next_sibling();
-  while (!isNull(c) && c.type() != pugi::node_element) c = c.next_sibling();
-  return c;
-}
+bool isNull(Node n) { return XmlTree::isNull(n); }
+bool isNull(pugi::xml_attribute a) { return XmlTree::isNull(a); }
+// Element children only: text, comments and instructions between them do not count.
 #define VS_FOR_ELEMENTS(c, parent) \
-  for (Node c = firstElement(parent); !isNull(c); c = nextElement(c))
-
-// The element child at a 1-based position, or none.
-Node elementAt(Node n, std::size_t oneBased) {
-  if (oneBased == 0) return {};
-  Node c = firstElement(n);
-  for (std::size_t i = 1; !isNull(c) && i < oneBased; ++i) c = nextElement(c);
-  return c;
-}
-
-// An element's text: its text and CDATA children, joined.
-std::string elementText(Node n) {
-  std::string text;
-  for (Node c = n.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
-  return text;
-}
+  for (Node c = tree_.firstElement(parent); !isNull(c); c = tree_.nextElement(c))
 
 OptText owned(const char* v) { return v ? OptText(v) : std::nullopt; }
 
@@ -88,25 +62,28 @@ bool plainDecimal(const char* v, double& out) {
   const char* p = v;
   const bool negative = *p == '-';
   if (negative) ++p;
+  // The digits are counted once at the end: more than 15 give no answer here, whatever an
+  // integer of that many digits wrapped to.
   std::uint64_t digits = 0;
-  int count = 0;
-  int fraction = 0;
-  const char* start = p;
-  while (*p >= '0' && *p <= '9') {
-    digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    if (++count > 15) return false;
+  unsigned d;
+  const char* const start = p;
+  while ((d = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10) {
+    digits = digits * 10 + d;
+    ++p;
   }
-  if (p == start) return false;
+  const std::ptrdiff_t whole = p - start;
+  if (whole == 0) return false;
+  std::ptrdiff_t fraction = 0;
   if (*p == '.') {
-    const char* first = ++p;
-    while (*p >= '0' && *p <= '9') {
-      digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
-      if (++count > 15) return false;
+    const char* const first = ++p;
+    while ((d = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10) {
+      digits = digits * 10 + d;
+      ++p;
     }
-    if (p == first) return false;
-    fraction = static_cast<int>(p - first);
+    fraction = p - first;
+    if (fraction == 0) return false;
   }
-  if (*p != '\0') return false;
+  if (*p != '\0' || whole + fraction > 15) return false;
   const double value =
       fraction == 0 ? static_cast<double>(digits) : static_cast<double>(digits) / kPowers[fraction];
   out = negative ? -value : value;
@@ -141,7 +118,7 @@ constexpr std::array<std::string_view, 10> kListElements{
     "Analytics",  "GameNetwork", "InAppProducts", "AdUnits",   "Notifications",
 };
 
-bool looksLikeProject(Node root) {
+bool looksLikeProject(const XmlTree& tree_, Node root) {
   for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute())
     for (auto k : kRootAttributes)
       if (a.name() == k) return true;
@@ -179,9 +156,8 @@ class ZoProjectReader {
  public:
   ZoProjectReader(ZoProject& project, ZoProjectData& data) : project_(project), data_(data) {
     if (data.document) {
-      const std::string& buffer = data.document->buffer;
-      bufferBegin_ = reinterpret_cast<std::uintptr_t>(buffer.data());
-      bufferEnd_ = bufferBegin_ + buffer.size();
+      bufferBegin_ = reinterpret_cast<std::uintptr_t>(data.document->buffer.get());
+      bufferEnd_ = bufferBegin_ + data.document->bufferSize;
     }
   }
 
@@ -194,7 +170,7 @@ class ZoProjectReader {
   // in: where the word's length, its end included, fits in that buffer from `text` on, all its
   // bytes are compared at once; elsewhere one by one, stopping at the text's end.
   template <std::size_t N>
-  bool is(const char* text, const char (&word)[N]) const {
+  [[gnu::always_inline]] bool is(const char* text, const char (&word)[N]) const {
     const auto at = reinterpret_cast<std::uintptr_t>(text);
     if (at >= bufferBegin_ && at < bufferEnd_ && bufferEnd_ - at >= N)
       return std::memcmp(text, word, N) == 0;
@@ -214,37 +190,38 @@ class ZoProjectReader {
   // order they are read, so the search starts after the last one found: a read is then one
   // comparison, not a scan. (pugixml's own hinted lookup checks the hint by walking the list
   // where its assertions are on, as in the system's build.)
+  // Inlined where it is used: a call's entry and exit cost more than the lookup.
   template <std::size_t N>
-  const char* find(Node n, const char (&attr)[N]) {
+  [[gnu::always_inline]] const char* find(Node n, const char (&attr)[N]) {
     if (std::bit_cast<std::uintptr_t>(n) != std::bit_cast<std::uintptr_t>(cursorNode_)) {
       cursorNode_ = n;
-      cursor_ = n.first_attribute();
+      cursor_ = tree_.firstAttribute(n);
     }
     // The expected next attribute first; the name of no attribute is "". Names are compared
     // in place against the known word, without a library call.
-    if (is(cursor_.name(), attr)) {
-      const char* v = cursor_.value();
-      cursor_ = cursor_.next_attribute();
+    if (is(tree_.name(cursor_), attr)) {
+      const char* v = tree_.value(cursor_);
+      cursor_ = tree_.nextAttribute(cursor_);
       return v;
     }
-    for (pugi::xml_attribute a = n.first_attribute(); !isNull(a); a = a.next_attribute())
-      if (is(a.name(), attr)) {
-        cursor_ = a.next_attribute();
-        return a.value();
+    for (pugi::xml_attribute a = tree_.firstAttribute(n); !isNull(a); a = tree_.nextAttribute(a))
+      if (is(tree_.name(a), attr)) {
+        cursor_ = tree_.nextAttribute(a);
+        return tree_.value(a);
       }
     return nullptr;
   }
   template <std::size_t N>
-  OptText text(Node n, const char (&attr)[N]) {
+  [[gnu::always_inline]] OptText text(Node n, const char (&attr)[N]) {
     return owned(find(n, attr));
   }
   // The same as a view of the kept document.
   template <std::size_t N>
-  OptTextView view(Node n, const char (&attr)[N]) {
+  [[gnu::always_inline]] OptTextView view(Node n, const char (&attr)[N]) {
     return find(n, attr);
   }
   template <std::size_t N>
-  OptNumber number(Node n, const char (&attr)[N]) {
+  [[gnu::always_inline]] OptNumber number(Node n, const char (&attr)[N]) {
     return numberOf(n, attr, find(n, attr));
   }
   // The number rule on an attribute text already found (`v`, nullptr when absent).
@@ -256,7 +233,7 @@ class ZoProjectReader {
   // The same, written straight into a node's field: an optional built apart and copied in is
   // read back before its last byte is stored, which stalls.
   template <std::size_t N>
-  void numberInto(Node n, const char (&attr)[N], OptNumber& field) {
+  [[gnu::always_inline]] void numberInto(Node n, const char (&attr)[N], OptNumber& field) {
     numberInto(n, attr, find(n, attr), field);
   }
   void numberInto(Node n, const char* attr, const char* v, OptNumber& field) {
@@ -269,7 +246,8 @@ class ZoProjectReader {
   }
   // The same for a number kept among a rule or expression node's fields.
   template <std::size_t N, typename RuleNode>
-  void numberInto(Node n, const char (&attr)[N], RuleNode& node, typename RuleNode::Field field) {
+  [[gnu::always_inline]] void numberInto(Node n, const char (&attr)[N], RuleNode& node,
+                                         typename RuleNode::Field field) {
     const auto id = static_cast<std::uint8_t>(field);
     const char* v = find(n, attr);
     double d;
@@ -303,6 +281,23 @@ class ZoProjectReader {
     } else if (*v != '\0') {
       set(std::string(v));
     }
+  }
+
+  bool named(Node n, const char* name) const { return std::strcmp(tree_.name(n), name) == 0; }
+  // The element child at a 1-based position, or none.
+  Node elementAt(Node n, std::size_t oneBased) const {
+    if (oneBased == 0) return {};
+    Node c = tree_.firstElement(n);
+    for (std::size_t i = 1; !isNull(c) && i < oneBased; ++i) c = tree_.nextElement(c);
+    return c;
+  }
+  // An element's text: its text and CDATA children, joined.
+  std::string elementText(Node n) const {
+    std::string text;
+    for (Node c = tree_.firstChild(n); !isNull(c); c = tree_.nextSibling(c))
+      if (tree_.type(c) == pugi::node_pcdata || tree_.type(c) == pugi::node_cdata)
+        text += tree_.value(c);
+    return text;
   }
 
   // --- the document ---
@@ -353,7 +348,7 @@ class ZoProjectReader {
   void sides(Node n, Owner& node, int count, int depth, std::vector<Pending>& next) {
     Node c;
     for (int i = 0; i < count; ++i) {
-      c = i == 0 ? firstElement(n) : nextElement(c);
+      c = i == 0 ? tree_.firstElement(n) : tree_.nextElement(c);
       if (isNull(c)) return;
       if (tooDeep(depth + 1)) continue;
       ZoScreenMath* m = newMath();
@@ -361,6 +356,7 @@ class ZoProjectReader {
         node.set_leftSide(ZoScreenMathPtr(m));
       else
         node.set_rightSide(ZoScreenMathPtr(m));
+      tree_.prefetchAttributes(c);
       next.emplace_back(c, m, depth + 1, false);
     }
   }
@@ -388,8 +384,10 @@ class ZoProjectReader {
   void ruleChildren(const std::vector<Node>& elements, ZoScreenECA& r, int depth,
                     std::vector<Pending>& next) {
     if (ZoScreenECA* first = placeRules(elements, r, false, depth))
-      for (std::size_t i = 0; i < elements.size(); ++i)
+      for (std::size_t i = 0; i < elements.size(); ++i) {
+        tree_.prefetchAttributes(elements[i]);
         next.emplace_back(elements[i], first + i, depth + 1, true);
+      }
   }
   bool tooDeep(int depth) {
     if (depth <= kMaxRuleDepth) return false;
@@ -399,6 +397,7 @@ class ZoProjectReader {
 
   ZoProject& project_;
   ZoProjectData& data_;
+  XmlTree tree_;
   // Where the document's buffer lies (empty for a document not parsed in place).
   std::uintptr_t bufferBegin_ = 0;
   std::uintptr_t bufferEnd_ = 0;
@@ -587,12 +586,14 @@ void ZoProjectReader::readScreen(Node n) {
   VS_FOR_ELEMENTS(c, n) {
     if (named(c, "ScreenElementList")) {
       VS_FOR_ELEMENTS(e, c) {
+        tree_.prefetchAttributes(tree_.nextElement(e));
         std::shared_ptr<ZoScreenElement> element = readScreenElement(e);
         if (auto key = element->get_screenElementName())
           screen->addto_screenElementList(std::string(*key), std::move(element));
       }
     } else if (named(c, "ScreenECAList")) {
       VS_FOR_ELEMENTS(r, c) {
+        tree_.prefetchAttributes(tree_.nextElement(r));
         ZoScreenECA* rule = newRules(1);
         readRuleTree(r, *rule);
         // Filed at once: nodes never move, and the rule's texts are still at hand.
@@ -609,7 +610,8 @@ void ZoProjectReader::readScreen(Node n) {
 }
 
 std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
-  auto e = std::make_shared<ZoScreenElement>();
+  // In the data's store, by value: no allocation of its own.
+  ZoScreenElement* const e = data_.elements->add(1);
   e->owner_ = &data_;
   e->set_screenElementName(view(n, "name"));
   e->set_mainType(view(n, "mainType"));
@@ -656,7 +658,7 @@ std::shared_ptr<ZoScreenElement> ZoProjectReader::readScreenElement(Node n) {
     e->set_textSize(raw(n, "textSize"));
     e->set_textColor(view(n, "textColor"));
   }
-  return e;
+  return std::shared_ptr<ZoScreenElement>(data_.elements, e);
 }
 
 void ZoProjectReader::readRuleTree(Node n, ZoScreenECA& top) {
@@ -713,10 +715,10 @@ void ZoProjectReader::readRule(Node n, ZoScreenECA& r, int depth, std::vector<Pe
     std::size_t position = 0;
     VS_FOR_ELEMENTS(c, n) {
       if (++position <= 2) continue;
-      if (is(c.name(), "ScreenECA")) {
+      if (is(tree_.name(c), "ScreenECA")) {
         children.push_back(c);
         isElse.push_back(false);
-      } else if (is(c.name(), "ScreenECAElse")) {
+      } else if (is(tree_.name(c), "ScreenECAElse")) {
         elseChildren.push_back(c);
         isElse.push_back(true);
       }
@@ -911,7 +913,7 @@ bool parse(std::shared_ptr<const XmlDocument> document, ZoProject& project, Log&
   const Node root = document->root();
   ZoProjectData& data = *project.data();
   data.document = document;
-  if (!looksLikeProject(root)) {
+  if (!looksLikeProject(XmlTree(), root)) {
     log.print(std::string("project file: root element <") + root.name() +
               "> holds no project settings and no project lists");
   }

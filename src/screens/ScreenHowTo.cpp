@@ -106,7 +106,8 @@ void ScreenHowTo::screenIn(const ScreenParams&) {
     const double top = page < 4 ? (v - 580) / 2 + 20 : (v - 520) / 2 + 20;
     auto& texts = howToTexts[page - 1];
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      auto t = a.stage->newText(lines[i], getFontName("SFUIText-Light"), 34, scrollView->content());
+      auto t = a.stage->newText(lines[i], FontChoice::installedOr("SFUIText-Light"), 34,
+                                scrollView->content());
       t->setColor(kTextColor);
       t->setPosition(cx, top + 60.0 * static_cast<double>(i));
       texts.push_back(t);

@@ -85,7 +85,7 @@ void ScreenUser::screenIn(const ScreenParams&) {
                        [this] { downloadWifiOnlyButtonTouchHandler(); });
   }
   downloadWifiOnlyButtonText =
-      a.stage->newText("Wi-Fi only", getFontName("SFUIText-Light"), 36, menuHolder);
+      a.stage->newText("Wi-Fi only", FontChoice::installedOr("SFUIText-Light"), 36, menuHolder);
   downloadWifiOnlyButtonText->setColor(kRowText);
   downloadWifiOnlyButtonText->setAnchorX(0);
   downloadWifiOnlyButtonText->setPosition(L + 30, B + 40);
@@ -196,8 +196,8 @@ void ScreenUser::addHeader() {
     userNameText->setText(a.g.mUserName);
     return;
   }
-  auto nameText =
-      Text::create(a.g.mUserName, getFontName("SFUIText-Light"), 40, a.stage->sharedFonts());
+  auto nameText = Text::create(a.g.mUserName, FontChoice::installedOr("SFUIText-Light"), 40,
+                               a.stage->sharedFonts());
   nameText->setColor(rgb(1, 1, 1));
   nameText->setPosition(W - kPanelWidth / 2, kLogoBottom / 2 + 150);
   insertAbove(nameText, logoCover);
@@ -217,8 +217,8 @@ void ScreenUser::addConnectRow() {
                                         : menuBackground;
   insertAbove(row, below);
   connectToDropboxButton = row;
-  auto text =
-      Text::create("Connect to Dropbox", getFontName("SFUIText-Light"), 36, a.stage->sharedFonts());
+  auto text = Text::create("Connect to Dropbox", FontChoice::installedOr("SFUIText-Light"), 36,
+                           a.stage->sharedFonts());
   text->setColor(rgb(1, 1, 1));
   insertAbove(text, row);
   connectToDropboxButtonText = text;
@@ -247,7 +247,7 @@ void ScreenUser::addRow(RectPtr& row, TextPtr& text, const std::string& label, d
   row = a.stage->newRect(kPanelWidth, kRowHeight, menuHolder);
   row->setPosition(W - kPanelWidth / 2, y);
   row->setFillColor(kRowColor);
-  text = a.stage->newText(label, getFontName("SFUIText-Light"), 36, menuHolder);
+  text = a.stage->newText(label, FontChoice::installedOr("SFUIText-Light"), 36, menuHolder);
   text->setColor(textColor);
   text->setAnchorX(0);
   text->setPosition(W - kPanelWidth + 30, y);

@@ -32,6 +32,9 @@ App::App(AppOptions opts) : options(std::move(opts)), previous_(gCurrent) {
   stage->setPixelSize(options.profile.pixelWidth, options.profile.pixelHeight);
   // Reading the installed fonts is the slowest step of a start: it runs beside the rest of it.
   stage->fonts().prefetch();
+  // So is the name lookup of the network test that the showcase makes as it opens.
+  reachabilityLookup =
+      NameLookupAhead::start(settings().reachabilityHost, settings().reachabilityPort);
   input = std::make_unique<Input>(*stage, loop->clock());
   transitions = std::make_unique<Transitions>(loop->clock());
 

@@ -20,6 +20,7 @@
 #include "platform/files/Files.h"
 #include "platform/input/Input.h"
 #include "platform/net/Net.h"
+#include "platform/net/TcpProbe.h"
 #include "platform/physics/Physics.h"
 #include "platform/sdk/AdsLibrary.h"
 #include "platform/sdk/Analytics.h"
@@ -77,6 +78,8 @@ class App {
   std::unique_ptr<Popups> popups;
   std::unique_ptr<WebPopup> webPopup;
   std::unique_ptr<Net> net;
+  // The network test's host, looked up while the app starts (the first test takes it).
+  std::shared_ptr<NameLookupAhead> reachabilityLookup;
   // The one physics world, started by the first game launch and never stopped.
   std::unique_ptr<Physics> physics;
   // Silent on the virtual clock (headless runs and tests), the mixer in the window.

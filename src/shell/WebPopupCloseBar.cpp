@@ -18,7 +18,7 @@ void WebPopupCloseBar::addTopNavigationBar() {
     topNavigationBar = bar;
   }
   if (!topNavigationBarCloseButton) {
-    auto close = a.stage->newText("Close", getFontName("SFUIText-Light"), 34, layer);
+    auto close = a.stage->newText("Close", FontChoice::installedOr("SFUIText-Light"), 34, layer);
     close->setColor(rgb(3 / 255.0, 122 / 255.0, 1));
     close->setPosition(64, 76);
     close->addTouchListener(

@@ -14,7 +14,7 @@ bool testNetworkConnection() {
   loadInfoFromDisk();
   const std::string host = a.settings().reachabilityHost;
   const int port = a.settings().reachabilityPort;
-  if (!tcpProbe(host, port, 2000)) return false;
+  if (!tcpProbe(host, port, 2000, nullptr, a.reachabilityLookup.get())) return false;
   switch (a.profile().connection) {
     case Connection::Wifi:
       return true;

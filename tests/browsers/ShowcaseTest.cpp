@@ -222,6 +222,30 @@ TEST_F(ShowcaseTest, EntryCachesTheManifestsAndIconsAndListsTheGamesInOrder) {
   EXPECT_LT(at(games().tabButtonsBackground), at(games().userButton));
 }
 
+// A returning start opens on the showcase, whose texts are made without waiting for the list
+// of installed fonts; the list is read when a text is first measured, with the same names.
+TEST_F(ShowcaseTest, AReturningStartMakesTheShowcaseWithoutTheFontList) {
+  standardStore();
+  makeApp();
+  a->g.mHowToVisited = true;
+  saveInfoToDisk();
+  a.reset();
+  makeApp();
+  EXPECT_EQ(a->g.mCurrentScreenName, "Games");
+  EXPECT_FALSE(a->stage->fonts().listed());
+  ASSERT_TRUE(settle());
+  std::vector<TextPtr> texts;
+  std::function<void(const DisplayObjectPtr&)> walk = [&](const DisplayObjectPtr& o) {
+    if (auto t = std::dynamic_pointer_cast<Text>(o)) texts.push_back(t);
+    if (auto g = std::dynamic_pointer_cast<Group>(o))
+      for (const auto& c : g->children()) walk(c);
+  };
+  walk(a->stage->root());
+  ASSERT_FALSE(texts.empty());
+  for (const auto& t : texts) EXPECT_EQ(t->font(), getFontName("SFUIText-Light")) << t->text();
+  EXPECT_TRUE(a->stage->fonts().listed());
+}
+
 TEST_F(ShowcaseTest, ATrendingTapSyncsEachFileOnceAndLaunchesAndASecondTapFetchesNothing) {
   standardStore();
   makeApp();

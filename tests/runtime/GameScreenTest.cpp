@@ -580,7 +580,7 @@ TEST_F(GameScreensTest, MotionMovesBySpeedAndDirectionAndRotationFollowEachOther
     EXPECT_EQ(a.field("rotationUpdated"), Value(false));
   }
   // Unset hasBody: not moved.
-  a.fields().erase("hasBody");
+  a.eraseField("hasBody");
   a.setField("xSpeed", 500.0);
   const double x = a.x();
   gs->updateObjectMotion(a, 16);
@@ -605,6 +605,67 @@ TEST_F(GameScreensTest, APendingSpeedReachesTheBodyKeepingTheOtherComponent) {
   EXPECT_NEAR(std::get<double>(a.field("xSpeed")), 50, 1e-4);
   EXPECT_NEAR(std::get<double>(a.field("ySpeed")), vy, 1e-4);
   EXPECT_EQ(a.field("xSpeedUpdated"), Value(false));
+}
+
+// A body at rest asleep is read no more, with the same speeds as a read would give; a speed
+// written by name without its flag is still replaced by the body's, and a pending one wakes it.
+TEST_F(GameScreensTest, ASleepingBodyIsSkippedWithTheSpeedsAReadWouldGive) {
+  build(project(screen("One",
+                       box("Ground", "0", 480, 600,
+                           "originalWidth=\"900\" physicsBodyType=\"static\" "
+                           "physicsBodyShape=\"Rectangle\"") +
+                           box("A", "1", 480, 560,
+                               "physicsBodyType=\"dynamic\" physicsBodyShape=\"Rectangle\" "
+                               "isSleepingAllowed=\"true\""),
+                       "")));
+  physics.setGravity(0, 9.8);
+  load();
+  DisplayObject& a = *clip(1);
+  for (int i = 0; i < 600 && physics.isAwake(a); ++i) loop->step();
+  ASSERT_FALSE(physics.isAwake(a));
+  loop->step();
+  EXPECT_EQ(a.field("xSpeed"), Value(0.0));
+  EXPECT_EQ(a.field("ySpeed"), Value(0.0));
+  EXPECT_EQ(clip(0)->field("ySpeed"), Value(0.0));  // the static ground likewise
+
+  a.setField("xSpeed", 5.0);  // no flag: the body's speed stands
+  gs->updateObjectMotion(a, kFrameMs);
+  EXPECT_EQ(a.field("xSpeed"), Value(0.0));
+  EXPECT_FALSE(physics.isAwake(a));
+
+  a.setField("ySpeed", -120.0);
+  a.setField("ySpeedUpdated", true);
+  gs->updateObjectMotion(a, kFrameMs);
+  EXPECT_TRUE(physics.isAwake(a));
+  EXPECT_NEAR(std::get<double>(a.field("ySpeed")), -120, 1e-4);
+  EXPECT_EQ(a.field("ySpeedUpdated"), Value(false));
+  const double y = a.y();
+  loop->step();
+  EXPECT_LT(a.y(), y);  // moving up
+}
+
+// The camera finds its target once, and again only when its name is set anew.
+TEST_F(GameScreensTest, TheCameraFindsItsTargetOnceAndAgainWhenItsNameChanges) {
+  const std::string cam =
+      "boundedGameObjectName=\"Hero_ZoScreenSprite\" leftBound=\"0.3\" rightBound=\"0.7\" "
+      "topBound=\"0\" bottomBound=\"1\"";
+  build(project(screen(
+      "One", box("Hero", "0", 700, 300) + box("Scout", "1", 800, 300) + box("Far", "2", 3000, 300),
+      "", cam)));
+  load();
+  loop->step();
+  EXPECT_DOUBLE_EQ(gs->cameraHolder()->x(), 672 - 700);
+  ZoCamera& camera = *screenNamed("One").get_camera();
+  camera.set_boundedGameObjectName(std::string("Scout_ZoScreenSprite"));
+  loop->step();
+  EXPECT_DOUBLE_EQ(gs->cameraHolder()->x(), 672 - 800);
+  clip(1)->setX(900);  // the target moves: followed every frame
+  loop->step();
+  EXPECT_DOUBLE_EQ(gs->cameraHolder()->x(), 672 - 900);
+  camera.set_boundedGameObjectName(std::string("None"));
+  clip(0)->setX(2000);
+  loop->step();
+  EXPECT_DOUBLE_EQ(gs->cameraHolder()->x(), 672 - 900);  // follows nothing now
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(BackKeyTest, InAGameTheKeyLeavesForTheExitButtonsTarget) {
     inGame(c.fromShowcase ? static_cast<ScreenModule&>(a->mAppManager->screen<ScreenGames>())
                           : a->mAppManager->screen<ScreenSimulator>(),
            c.waitForScreen);
-    if (c.dropReturnTo) a->g.mExitButton->fields().erase("returnTo");
+    if (c.dropReturnTo) a->g.mExitButton->eraseField("returnTo");
     DisplayObjectPtr button = a->g.mExitButton;
     ASSERT_TRUE(a->g.mSoundChannels[0]);  // the game's sound holds slot 1
     const int gamesIns = gamesScreen->ins, simulatorIns = simulatorScreen->ins;

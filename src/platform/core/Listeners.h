@@ -4,6 +4,7 @@
 // dispatch does not run again.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vs {
@@ -18,7 +19,7 @@ class ListenerList {
 
   ListenerId add(Fn fn) {
     ListenerId id = next_++;
-    list_.push_back({id, std::move(fn), true});
+    list_.push_back({id, std::make_unique<Fn>(std::move(fn)), true});
     return id;
   }
   // True when the id was registered (and still live).
@@ -50,9 +51,11 @@ class ListenerList {
   bool dispatchAll(Event& ev) { return run(ev, false); }
 
  private:
+  // The listener lies apart from its entry: it stays where it is, and runs in place, while
+  // the entries move as the list grows under a running listener.
   struct Entry {
     ListenerId id;
-    Fn fn;
+    std::unique_ptr<Fn> fn;
     bool live;
   };
   bool run(Event& ev, bool stopAtHandled) {
@@ -61,7 +64,8 @@ class ListenerList {
     const std::size_t n = list_.size();
     for (std::size_t i = 0; i < n; ++i) {
       if (!list_[i].live) continue;
-      Fn fn = list_[i].fn;  // copy: the vector may grow while it runs
+      // Entries are dropped only after the outermost dispatch, so this one outlives its call.
+      Fn& fn = *list_[i].fn;
       if (fn(ev)) {
         handled = true;
         if (stopAtHandled) break;

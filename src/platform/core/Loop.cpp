@@ -17,17 +17,17 @@ std::unique_ptr<Loop> Loop::makeReal() {
   return std::unique_ptr<Loop>(new Loop(std::make_unique<RealClock>(), nullptr));
 }
 
-void Loop::addHook(Stage stage, Hook hook) { hooks_.emplace_back(stage, std::move(hook)); }
+void Loop::addHook(Stage stage, Hook hook) {
+  hooks_[static_cast<std::size_t>(stage)].push_back(std::move(hook));
+}
 
 void Loop::post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
 
 void Loop::runStage(Stage s) {
-  // Index loop: a hook may add hooks.
-  for (std::size_t i = 0; i < hooks_.size(); ++i)
-    if (hooks_[i].first == s) {
-      Hook h = hooks_[i].second;
-      h();
-    }
+  // By index: a hook may add hooks.
+  auto& hooks = hooks_[static_cast<std::size_t>(s)];
+  for (std::size_t i = 0; i < hooks.size(); ++i)
+    if (hooks[i]) hooks[i]();
 }
 
 void Loop::step() {

@@ -2,7 +2,9 @@
 // The event loop: one thread, 60 frames per second. Each frame runs, in order: input, due
 // timers, posted calls (answers of the platform's services), network progress, the frame
 // event, the physics step, the queued collision events, then drawing.
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,6 +31,8 @@ class Loop {
   FrameEvents& frameEvents() { return frames_; }
   std::uint64_t frameCount() const { return frame_; }
 
+  // Hooks of a stage run in the order they were added; one added while its stage runs
+  // runs in the same pass.
   void addHook(Stage stage, Hook hook);
   // Runs fn on the event thread at the start of the next frame's service stage.
   void post(std::function<void()> fn);
@@ -50,7 +54,9 @@ class Loop {
   VirtualClock* virtual_;
   Timers timers_;
   FrameEvents frames_;
-  std::vector<std::pair<Stage, Hook>> hooks_;
+  // Per stage. A deque keeps each hook in place while a running one adds more, so hooks are
+  // called where they lie, not copied.
+  std::array<std::deque<Hook>, static_cast<std::size_t>(Stage::Draw) + 1> hooks_;
   std::vector<std::function<void()>> posted_;
   std::uint64_t frame_ = 0;
   bool quit_ = false;

@@ -1,6 +1,7 @@
 #include "platform/display/DisplayObject.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -177,9 +178,76 @@ ListenerId DisplayObject::addRemovedListener(std::function<void(DisplayObject&)>
 }
 bool DisplayObject::removeRemovedListener(ListenerId id) { return removedListeners_.remove(id); }
 
-Value DisplayObject::field(const std::string& key) const {
-  auto it = fields_.find(key);
-  return it == fields_.end() ? Value{} : it->second;
+Value DisplayObject::field(std::string_view key) const {
+  if (auto f = motionFieldNamed(key)) {
+    switch (motion_.kind(*f)) {
+      case MotionFields::Kind::None:
+        return Value{};
+      case MotionFields::Kind::Number:
+        return motion_.number(*f);
+      case MotionFields::Kind::Boolean:
+        return *motion_.boolean(*f);
+      case MotionFields::Kind::Other:
+        break;  // with the other fields
+    }
+  }
+  if (!fields_) return Value{};
+  auto it = fields_->find(key);
+  return it == fields_->end() ? Value{} : it->second;
+}
+
+void DisplayObject::setField(std::string_view key, Value v) {
+  if (auto f = motionFieldNamed(key)) {
+    if (const double* n = asNumber(v)) return setMotionNumber(*f, *n);
+    if (const bool* b = asBool(v)) return setMotionFlag(*f, *b);
+    motion_.setKind(*f, MotionFields::Kind::Other);
+  }
+  if (!fields_) fields_ = std::make_unique<FieldMap>();
+  auto it = fields_->find(key);
+  if (it == fields_->end())
+    fields_->emplace(std::string(key), std::move(v));
+  else
+    it->second = std::move(v);
+}
+
+void DisplayObject::eraseField(std::string_view key) {
+  if (auto f = motionFieldNamed(key)) motion_.setKind(*f, MotionFields::Kind::None);
+  if (!fields_) return;
+  auto it = fields_->find(key);
+  if (it != fields_->end()) fields_->erase(it);
+}
+
+void DisplayObject::dropOther(MotionField f) {
+  if (!fields_) return;
+  auto it = fields_->find(motionFieldName(f));
+  if (it != fields_->end()) fields_->erase(it);
+}
+
+void DisplayObject::forEachField(
+    const std::function<void(std::string_view, const Value&)>& fn) const {
+  // The typed slots in the order of their names, merged with the other fields (already in
+  // order); a slot of another kind is among the other fields.
+  std::array<MotionField, kMotionFieldCount> slots{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kMotionFieldCount; ++i) {
+    const auto f = static_cast<MotionField>(i);
+    const auto k = motion_.kind(f);
+    if (k == MotionFields::Kind::Number || k == MotionFields::Kind::Boolean) slots[n++] = f;
+  }
+  std::sort(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(n),
+            [](MotionField a, MotionField b) { return motionFieldName(a) < motionFieldName(b); });
+  auto slot = [&](MotionField f) {
+    const Value v = motion_.kind(f) == MotionFields::Kind::Number ? Value(motion_.number(f))
+                                                                  : Value(*motion_.boolean(f));
+    fn(motionFieldName(f), v);
+  };
+  std::size_t i = 0;
+  if (fields_)
+    for (const auto& [k, v] : *fields_) {
+      while (i < n && motionFieldName(slots[i]) < std::string_view(k)) slot(slots[i++]);
+      fn(k, v);
+    }
+  while (i < n) slot(slots[i++]);
 }
 
 // ---------------------------------------------------------------------------------------

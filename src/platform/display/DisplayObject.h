@@ -16,12 +16,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Listeners.h"
 #include "platform/core/Value.h"
 #include "platform/display/Events.h"
 #include "platform/display/Geometry.h"
+#include "platform/display/MotionFields.h"
 
 namespace vs {
 
@@ -116,10 +118,27 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool removeRemovedListener(ListenerId id);
 
   // --- run-time fields that the app puts on a display object (hasBody, xSpeed, ...) ---
-  std::map<std::string, Value>& fields() { return fields_; }
-  const std::map<std::string, Value>& fields() const { return fields_; }
-  Value field(const std::string& key) const;
-  void setField(const std::string& key, Value v) { fields_[key] = std::move(v); }
+  // By name: no value for a name never set (or erased). The motion fields among them are kept
+  // typed (MotionFields.h) and seen here under their names like the rest.
+  Value field(std::string_view key) const;
+  void setField(std::string_view key, Value v);
+  void eraseField(std::string_view key);
+  // Every field that holds a value (none included when set so), in the order of the names.
+  void forEachField(const std::function<void(std::string_view, const Value&)>& fn) const;
+  // The motion fields, typed: what the frame loop reads and writes.
+  const MotionFields& motion() const { return motion_; }
+  double motionNumber(MotionField f, double fallback = 0) const {
+    return motion_.number(f, fallback);
+  }
+  bool motionFlag(MotionField f) const { return motion_.isTrue(f); }
+  void setMotionNumber(MotionField f, double v) {
+    if (motion_.kind(f) == MotionFields::Kind::Other) dropOther(f);
+    motion_.setNumber(f, v);
+  }
+  void setMotionFlag(MotionField f, bool v) {
+    if (motion_.kind(f) == MotionFields::Kind::Other) dropOther(f);
+    motion_.setBoolean(f, v);
+  }
   // Anything else an owner attaches (a body, a variable list).
   std::any& userData() { return userData_; }
 
@@ -129,6 +148,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   virtual void markRemoved();
 
  private:
+  using FieldMap = std::map<std::string, Value, std::less<>>;
+  // A slot's value of another kind goes from the other fields.
+  void dropOther(MotionField f);
   friend class Group;
   double x_ = 0, y_ = 0;
   double xScale_ = 1, yScale_ = 1;
@@ -143,7 +165,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   ListenerList<TouchEvent> touch_;
   ListenerList<TapEvent> tap_;
   ListenerList<DisplayObject> removedListeners_;
-  std::map<std::string, Value> fields_;
+  MotionFields motion_;
+  // The other fields, made when the first is set.
+  std::unique_ptr<FieldMap> fields_;
   std::any userData_;
 };
 

@@ -55,8 +55,8 @@ nlohmann::json dumpTree(const DisplayObject& obj) {
       break;
     }
   }
-  for (const auto& [k, v] : obj.fields()) {
-    auto& f = j["fields"][k];
+  obj.forEachField([&j](std::string_view k, const Value& v) {
+    auto& f = j["fields"][std::string(k)];
     if (auto* n = asNumber(v))
       f = *n;
     else if (auto* bo = asBool(v))
@@ -65,7 +65,7 @@ nlohmann::json dumpTree(const DisplayObject& obj) {
       f = *s;
     else
       f = nullptr;
-  }
+  });
   return j;
 }
 

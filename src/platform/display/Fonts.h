@@ -19,6 +19,22 @@ namespace vs {
 
 struct SdlDeleter;
 
+// The font a text asks for: a name as it stands, or (installedOr) a name to take when it is
+// installed and the system font's name otherwise, as getFontName answers. A text decides the
+// latter when it is first measured or asked for its font, so that making texts never waits
+// for the list of installed fonts.
+struct FontChoice {
+  FontChoice(std::string n) : name(std::move(n)) {}
+  FontChoice(const char* n) : name(n) {}
+  static FontChoice installedOr(std::string n) {
+    FontChoice c(std::move(n));
+    c.orSystemFont = true;
+    return c;
+  }
+  std::string name;
+  bool orSystemFont = false;
+};
+
 class Fonts {
  public:
   Fonts();

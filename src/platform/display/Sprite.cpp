@@ -89,6 +89,10 @@ void Sprite::play() {
   playing_ = true;
   beganPending_ = true;
   nextFrameAt_ = now() + frameDuration();
+  if (ctx_ && !listed_) {
+    ctx_->animating.push_back(std::static_pointer_cast<Sprite>(shared_from_this()));
+    listed_ = true;
+  }
 }
 
 void Sprite::pause() {

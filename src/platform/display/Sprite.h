@@ -5,7 +5,8 @@
 // top to bottom. A sequence names a run of frames (start, count) or a list of frames, the
 // time in milliseconds for the whole sequence and a loop count (0 = without end).
 // A sprite shows one sequence at a time; its frames advance on the loop's clock through
-// update(nowMs), which the Stage calls for every sprite in its tree each frame.
+// update(nowMs), which the Stage of its context calls each frame for every sprite in its tree
+// that plays.
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,6 +53,7 @@ using SpriteSheets = std::map<std::string, ImageSheetPtr>;
 using SpriteSets = std::map<std::string, std::vector<SequenceData>>;
 
 struct StageContext;
+class Stage;
 
 class Sprite : public DisplayObject {
  public:
@@ -71,6 +73,8 @@ class Sprite : public DisplayObject {
   int frame() const { return frame_; }
   const std::string& sequence() const;
   bool isPlaying() const { return playing_; }
+  // Playing, or a "began" still to send: what an update would change.
+  bool isAnimating() const { return playing_ || beganPending_; }
   int numFrames() const;
   // The sheet frame shown (1-based) and the sheet it belongs to.
   int currentSheetFrame() const;
@@ -97,6 +101,7 @@ class Sprite : public DisplayObject {
   double frameDuration() const;
   void emit(const char* phase, double time);
   const SequenceData& seq() const { return sequences_[seqIndex_]; }
+  friend class Stage;  // drops it from its context's list of animating sprites
 
   ImageSheetPtr sheet_;
   std::vector<SequenceData> sequences_;
@@ -107,6 +112,7 @@ class Sprite : public DisplayObject {
   bool playing_ = false;
   bool beganPending_ = false;
   bool finished_ = false;
+  bool listed_ = false;  // in the context's list of animating sprites
   double nextFrameAt_ = 0;
   double lastNow_ = 0;
   ListenerList<SpriteEvent> listeners_;

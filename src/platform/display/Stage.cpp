@@ -54,23 +54,31 @@ ListenerId Stage::addResizeListener(std::function<void(const ResizeEvent&)> fn) 
 
 bool Stage::removeResizeListener(ListenerId id) { return resize_.remove(id); }
 
-namespace {
-void updateTree(const DisplayObjectPtr& obj, double now) {
-  if (obj->kind() == DisplayKind::Sprite) {
-    static_cast<Sprite&>(*obj).update(now);
-  } else if (obj->kind() == DisplayKind::Group) {
-    // Copy: a sprite's listener may change the tree.
-    auto kids = static_cast<Group&>(*obj).children();
-    for (const auto& c : kids)
-      if (!c->isRemoved()) updateTree(c, now);
-  }
+bool Stage::inTree(const DisplayObject& obj) const {
+  if (obj.isRemoved()) return false;
+  GroupPtr top = obj.parent();
+  while (top)
+    if (GroupPtr up = top->parent())
+      top = std::move(up);
+    else
+      break;
+  return top && (top == root_ || top == native_);
 }
-}  // namespace
 
 void Stage::update(double nowMs) {
   ctx_->lastUpdateMs = nowMs;
-  updateTree(root_, nowMs);
-  updateTree(native_, nowMs);
+  auto& list = ctx_->animating;
+  // By index, up to the sprites listed now: a sprite's listener may start another one, which
+  // then moves from the next frame on.
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (SpritePtr s = list[i].lock(); s && inTree(*s)) s->update(nowMs);
+  std::erase_if(list, [](const std::weak_ptr<Sprite>& w) {
+    SpritePtr s = w.lock();
+    if (s && !s->isRemoved() && s->isAnimating()) return false;
+    if (s) s->listed_ = false;
+    return true;
+  });
 }
 
 void Stage::place(const DisplayObjectPtr& obj, const GroupPtr& parent) {
@@ -108,12 +116,12 @@ ImagePtr Stage::newImageRect(const std::string& path, double w, double h, const 
   return img;
 }
 
-TextPtr Stage::newText(const std::string& text, const std::string& font, double size,
+TextPtr Stage::newText(const std::string& text, const FontChoice& font, double size,
                        const GroupPtr& parent) {
   return newText(text, font, size, 0, 0, parent);
 }
 
-TextPtr Stage::newText(const std::string& text, const std::string& font, double size, double width,
+TextPtr Stage::newText(const std::string& text, const FontChoice& font, double size, double width,
                        double height, const GroupPtr& parent) {
   auto t = Text::create(text, font, size, ctx_->fonts, width, height);
   place(t, parent);

@@ -30,6 +30,10 @@ struct StageContext {
   Log* log = nullptr;
   std::shared_ptr<Fonts> fonts;
   double lastUpdateMs = 0;
+  // The sprites that play (or have a "began" to send), in the order they started: the only
+  // ones a frame advances. A sprite joins when it starts playing; update drops it once it
+  // has stopped, is removed or is gone.
+  std::vector<std::weak_ptr<Sprite>> animating;
   double nowMs() const { return clock ? clock->nowMs() : lastUpdateMs; }
 };
 
@@ -74,8 +78,12 @@ class Stage {
   ListenerId addResizeListener(std::function<void(const ResizeEvent&)> fn);
   bool removeResizeListener(ListenerId id);
 
-  // Advances every sprite in the tree (root and native layer) to nowMs.
+  // Advances every playing sprite in the tree (under the root or the native layer) to nowMs,
+  // in the order they started playing. A playing sprite outside the tree waits: once it is
+  // inserted again it catches up with the frames that fell due meanwhile.
   void update(double nowMs);
+  // How many sprites the next update looks at (those that played since the last one).
+  std::size_t animatingSprites() const { return ctx_->animating.size(); }
   double nowMs() const { return ctx_->nowMs(); }
 
   // --- factories (parent: where it goes; the root when null) ---
@@ -86,10 +94,10 @@ class Stage {
   ImagePtr newImage(const std::string& path, const GroupPtr& parent = nullptr);
   ImagePtr newImageRect(const std::string& path, double w, double h,
                         const GroupPtr& parent = nullptr);
-  TextPtr newText(const std::string& text, const std::string& font, double size,
+  TextPtr newText(const std::string& text, const FontChoice& font, double size,
                   const GroupPtr& parent = nullptr);
   // The wrapped form: width (and height) of the box; 0 = as the text needs.
-  TextPtr newText(const std::string& text, const std::string& font, double size, double width,
+  TextPtr newText(const std::string& text, const FontChoice& font, double size, double width,
                   double height, const GroupPtr& parent = nullptr);
   // nullptr when the sheet is null or the sequence list is empty.
   SpritePtr newSprite(const ImageSheetPtr& sheet, const std::vector<SequenceData>& sequences,
@@ -106,6 +114,8 @@ class Stage {
 
  private:
   void place(const DisplayObjectPtr& obj, const GroupPtr& parent);
+  // Whether obj lies under the root or the native layer and is not removed.
+  bool inTree(const DisplayObject& obj) const;
   const Clock& clock_;
   Log& log_;
   std::shared_ptr<StageContext> ctx_;

@@ -10,7 +10,7 @@ namespace vs {
 
 namespace {
 struct TextMaker : Text {
-  TextMaker(std::string t, std::string f, double s, std::shared_ptr<Fonts> fo, double w, double h)
+  TextMaker(std::string t, FontChoice f, double s, std::shared_ptr<Fonts> fo, double w, double h)
       : Text(std::move(t), std::move(f), s, std::move(fo), w, h) {}
 };
 double sane(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
@@ -38,16 +38,17 @@ std::vector<std::string> splitLines(const std::string& s) {
 }
 }  // namespace
 
-std::shared_ptr<Text> Text::create(std::string text, std::string font, double size,
+std::shared_ptr<Text> Text::create(std::string text, FontChoice font, double size,
                                    std::shared_ptr<Fonts> fonts, double width, double height) {
   return std::make_shared<TextMaker>(std::move(text), std::move(font), size, std::move(fonts),
                                      width, height);
 }
 
-Text::Text(std::string text, std::string font, double size, std::shared_ptr<Fonts> fonts, double w,
+Text::Text(std::string text, FontChoice font, double size, std::shared_ptr<Fonts> fonts, double w,
            double h)
     : text_(std::move(text)),
-      font_(std::move(font)),
+      font_(std::move(font.name)),
+      fontUndecided_(font.orSystemFont),
       size_(sane(size) > 0 ? size : 1),
       fonts_(std::move(fonts)),
       wrapW_(sane(w)),
@@ -61,7 +62,13 @@ void Text::setText(std::string t) {
 void Text::setFont(std::string f) {
   if (isRemoved()) return;
   font_ = std::move(f);
+  fontUndecided_ = false;
   laidOut_ = false;
+}
+
+void Text::decideFont() const {
+  fontUndecided_ = false;
+  if (fonts_) font_ = fonts_->fontName(font_);
 }
 void Text::setFontSize(double s) {
   if (isRemoved() || sane(s) == 0) return;
@@ -79,7 +86,7 @@ void Text::layout() const {
   laidOut_ = true;
   TTF_Font* f = nullptr;
   if (fonts_) {
-    fontFile_ = fonts_->fontFile(font_);
+    fontFile_ = fonts_->fontFile(font());
     f = fonts_->open(fontFile_, size_);
   }
   auto measure = [&](const std::string& s) -> double {

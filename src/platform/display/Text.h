@@ -10,23 +10,27 @@
 #include <vector>
 
 #include "platform/display/DisplayObject.h"
+#include "platform/display/Fonts.h"
 
 namespace vs {
-
-class Fonts;
 
 class Text : public DisplayObject {
  public:
   // width 0: one line per "\n", as wide as the text; width > 0: wrapped to that width.
   // height 0: as high as the lines; height > 0: that height (the box is cut there).
-  static std::shared_ptr<Text> create(std::string text, std::string font, double size,
+  // A font chosen by FontChoice::installedOr is decided (through `fonts`) when the text is
+  // first measured or asked for font(); without fonts the name stands as given.
+  static std::shared_ptr<Text> create(std::string text, FontChoice font, double size,
                                       std::shared_ptr<Fonts> fonts = nullptr, double width = 0,
                                       double height = 0);
   DisplayKind kind() const override { return DisplayKind::Text; }
 
   const std::string& text() const { return text_; }
   void setText(std::string t);
-  const std::string& font() const { return font_; }
+  const std::string& font() const {
+    if (fontUndecided_) decideFont();
+    return font_;
+  }
   void setFont(std::string f);
   double fontSize() const { return size_; }
   void setFontSize(double s);
@@ -47,7 +51,7 @@ class Text : public DisplayObject {
   double lineHeight() const { return laidOut().lineH_; }
 
  protected:
-  Text(std::string text, std::string font, double size, std::shared_ptr<Fonts> fonts, double w,
+  Text(std::string text, FontChoice font, double size, std::shared_ptr<Fonts> fonts, double w,
        double h);
 
  private:
@@ -56,7 +60,10 @@ class Text : public DisplayObject {
     return *this;
   }
   void layout() const;
-  std::string text_, font_;
+  void decideFont() const;
+  std::string text_;
+  mutable std::string font_;
+  mutable bool fontUndecided_ = false;
   double size_;
   std::shared_ptr<Fonts> fonts_;
   double wrapW_, boxH_;

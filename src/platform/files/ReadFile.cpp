@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace vs {
@@ -20,8 +22,8 @@ struct Fd {
 
 }  // namespace
 
-std::optional<std::string> readRegularFile(const std::string& path, std::size_t maxBytes,
-                                           std::string& why) {
+std::optional<FileBytes> readRegularFileBytes(const std::string& path, std::size_t maxBytes,
+                                              std::string& why) {
   // Non-blocking, so that opening a FIFO with no writer does not wait for one.
   Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (f.fd < 0) {
@@ -42,25 +44,43 @@ std::optional<std::string> readRegularFile(const std::string& path, std::size_t 
     why = tooLarge;
     return std::nullopt;
   }
-  std::string out;
-  out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
+  // One byte more than the file holds: a read that fills it finds a file that grew.
+  std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
+  FileBytes out{std::unique_ptr<char[]>(new char[capacity]), 0};
   // The file may grow while it is read; the bound holds for what is read, too.
   for (;;) {
-    ssize_t n = ::read(f.fd, buf, sizeof buf);
+    if (out.size == capacity) {
+      if (capacity > maxBytes) {
+        why = tooLarge;
+        return std::nullopt;
+      }
+      const std::size_t grown = std::min(capacity * 2, maxBytes + 1);
+      std::unique_ptr<char[]> larger(new char[grown]);
+      std::memcpy(larger.get(), out.data.get(), out.size);
+      out.data = std::move(larger);
+      capacity = grown;
+    }
+    ssize_t n = ::read(f.fd, out.data.get() + out.size, capacity - out.size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       why = std::strerror(errno);
       return std::nullopt;
     }
     if (n == 0) break;
-    if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-      why = tooLarge;
-      return std::nullopt;
-    }
-    out.append(buf, static_cast<std::size_t>(n));
+    out.size += static_cast<std::size_t>(n);
+  }
+  if (out.size > maxBytes) {
+    why = tooLarge;
+    return std::nullopt;
   }
   return out;
+}
+
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t maxBytes,
+                                           std::string& why) {
+  std::optional<FileBytes> bytes = readRegularFileBytes(path, maxBytes, why);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->data.get(), bytes->size);
 }
 
 }  // namespace vs

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -23,14 +24,6 @@ struct AddrInfoDeleter {
 };
 using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoDeleter>;
 
-// One lookup, shared by the probe and its helper thread: whichever ends last frees it.
-struct Lookup {
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
-  AddrInfoList result;
-};
-
 addrinfo streamHints(int flags) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -39,33 +32,74 @@ addrinfo streamHints(int flags) {
   return hints;
 }
 
-// The addresses of host, or none when the lookup failed or was not done by the deadline.
-AddrInfoList resolve(const std::string& host, const std::string& service,
-                     Clock::time_point deadline, const NameResolver& resolver) {
-  // A numeric address is converted at once, without a lookup (or a thread).
+// The addresses of a numeric host, converted at once without a lookup; none for a name.
+AddrInfoList numericAddress(const std::string& host, const std::string& service) {
   const addrinfo numeric = streamHints(AI_NUMERICHOST);
   addrinfo* found = nullptr;
   if (::getaddrinfo(host.c_str(), service.c_str(), &numeric, &found) == 0)
     return AddrInfoList(found);
+  return nullptr;
+}
 
-  auto lookup = std::make_shared<Lookup>();
-  try {
-    std::thread([lookup, host, service, resolver] {
-      const addrinfo hints = streamHints(0);
-      addrinfo* out = nullptr;
-      const int rc = resolver ? resolver(host.c_str(), service.c_str(), &hints, &out)
-                              : ::getaddrinfo(host.c_str(), service.c_str(), &hints, &out);
-      std::lock_guard<std::mutex> lock(lookup->mutex);
-      if (rc == 0) lookup->result.reset(out);
-      lookup->finished = true;
-      lookup->done.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    return nullptr;  // no thread to be had: the probe fails rather than blocks
+}  // namespace
+
+// One lookup, shared by its waiter and its helper thread: whichever ends last frees it.
+struct NameLookupAhead::Pending {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  AddrInfoList result;
+
+  // Starts the lookup on a helper thread; none when no thread is to be had.
+  static std::shared_ptr<Pending> start(const std::string& host, const std::string& service,
+                                        const NameResolver& resolver) {
+    auto lookup = std::make_shared<Pending>();
+    try {
+      std::thread([lookup, host, service, resolver] {
+        const addrinfo hints = streamHints(0);
+        addrinfo* out = nullptr;
+        const int rc = resolver ? resolver(host.c_str(), service.c_str(), &hints, &out)
+                                : ::getaddrinfo(host.c_str(), service.c_str(), &hints, &out);
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        if (rc == 0) lookup->result.reset(out);
+        lookup->finished = true;
+        lookup->done.notify_all();
+      }).detach();
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+    return lookup;
   }
-  std::unique_lock<std::mutex> lock(lookup->mutex);
-  if (!lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; })) return nullptr;
-  return std::move(lookup->result);
+
+  // The addresses, or none when the lookup failed or was not done by the deadline.
+  AddrInfoList wait(Clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!done.wait_until(lock, deadline, [&] { return finished; })) return nullptr;
+    return std::move(result);
+  }
+};
+
+std::shared_ptr<NameLookupAhead> NameLookupAhead::start(const std::string& host, int port,
+                                                        int maxAgeMs, NameResolver resolver) {
+  auto ahead = std::make_shared<NameLookupAhead>();
+  ahead->host_ = host;
+  ahead->service_ = std::to_string(port);
+  ahead->started_ = Clock::now();
+  ahead->maxAge_ = std::chrono::milliseconds(std::max(0, maxAgeMs));
+  if (!host.empty() && port >= 1 && port <= 65535 && !numericAddress(host, ahead->service_))
+    ahead->pending_ = Pending::start(host, ahead->service_, resolver);
+  return ahead;
+}
+
+namespace {
+
+// The addresses of host, or none when the lookup failed or was not done by the deadline.
+AddrInfoList resolve(const std::string& host, const std::string& service,
+                     Clock::time_point deadline, const NameResolver& resolver) {
+  if (AddrInfoList numeric = numericAddress(host, service)) return numeric;
+  auto lookup = NameLookupAhead::Pending::start(host, service, resolver);
+  if (!lookup) return nullptr;  // no thread to be had: the probe fails rather than blocks
+  return lookup->wait(deadline);
 }
 
 // Waits for a non-blocking connect on fd to finish, until deadline.
@@ -85,11 +119,22 @@ bool finishConnect(int fd, Clock::time_point deadline) {
 
 }  // namespace
 
-bool tcpProbe(const std::string& host, int port, int timeoutMs, NameResolver resolver) {
+bool tcpProbe(const std::string& host, int port, int timeoutMs, NameResolver resolver,
+              NameLookupAhead* ahead) {
   if (host.empty() || port < 1 || port > 65535 || timeoutMs <= 0) return false;
   // One limit for the lookup and every connect attempt together.
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  AddrInfoList found = resolve(host, std::to_string(port), deadline, resolver);
+  const auto now = Clock::now();
+  const auto deadline = now + std::chrono::milliseconds(timeoutMs);
+  const std::string service = std::to_string(port);
+  AddrInfoList found;
+  if (ahead && !ahead->taken_ && ahead->pending_ && ahead->host_ == host &&
+      ahead->service_ == service && now - ahead->started_ < ahead->maxAge_) {
+    ahead->taken_ = true;
+    found = ahead->pending_->wait(deadline);
+    ahead->pending_.reset();
+  } else {
+    found = resolve(host, service, deadline, resolver);
+  }
   bool ok = false;
   for (addrinfo* a = found.get(); a && !ok && Clock::now() < deadline; a = a->ai_next) {
     int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);

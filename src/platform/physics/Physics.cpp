@@ -43,6 +43,71 @@ b2Vec2 toMetres(double x, double y) {
 
 bool finite(double v) { return std::isfinite(v); }
 
+// Counts by a key that is never 0, in one open-addressing table: entering and dropping keys
+// allocates nothing once the table has grown to the most keys held at once (the pairs of bodies
+// in contact, entered and dropped every frame).
+class PairCounts {
+ public:
+  int& operator[](std::uint64_t key) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const std::size_t i = find(key);
+    if (slots_[i].key != key) {
+      slots_[i] = Slot{key, 0};
+      ++used_;
+    }
+    return slots_[i].count;
+  }
+  void erase(std::uint64_t key) {
+    if (slots_.empty()) return;
+    const std::size_t i = find(key);
+    if (slots_[i].key != key) return;
+    // The entries after it in its run move up where their probe still reaches them.
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t hole = i;
+    for (std::size_t j = (i + 1) & mask; slots_[j].key != 0; j = (j + 1) & mask) {
+      const std::size_t home = spread(slots_[j].key) & mask;
+      if (((j - home) & mask) >= ((j - hole) & mask)) {
+        slots_[hole] = slots_[j];
+        hole = j;
+      }
+    }
+    slots_[hole] = Slot{};
+    --used_;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    int count = 0;
+  };
+  static std::size_t spread(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return static_cast<std::size_t>(k);
+  }
+  // The slot of key, or the empty one where it would go; the table is not empty.
+  std::size_t find(std::uint64_t key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = spread(key) & mask;
+    while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask;
+    return i;
+  }
+  void grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    used_ = 0;
+    for (const Slot& e : old)
+      if (e.key != 0) {
+        slots_[find(e.key)] = e;
+        ++used_;
+      }
+  }
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 BodyShape BodyShape::box(double w, double h, Point centre) {
@@ -96,7 +161,7 @@ struct Physics::Impl : public b2ContactListener, public b2ContactFilter {
   std::unordered_map<const DisplayObject*, Rec*> byObj;
   // Fixture contacts touching per pair of bodies: an event only when the first begins and
   // when the last ends.
-  std::unordered_map<std::uint64_t, int> touching;
+  PairCounts touching;
   std::uint32_t nextSerial = 1;
   bool destroying = false;
   // The contact bound cut and said so; said again once the contacts fell to half of it.
@@ -371,6 +436,33 @@ std::size_t Physics::bodyCount() const {
   return n;
 }
 
+Physics::Body Physics::body(const DisplayObject& obj) {
+  Body b;
+  if (Impl::Rec* rec = impl_->find(obj)) {
+    b.physics_ = this;
+    b.rec_ = rec;
+  }
+  return b;
+}
+
+bool Physics::Body::isAwake() const { return static_cast<const Impl::Rec*>(rec_)->body->IsAwake(); }
+
+Point Physics::Body::linearVelocity() const {
+  const b2Vec2 v = static_cast<const Impl::Rec*>(rec_)->body->GetLinearVelocity();
+  return Point{v.x * kUnitsPerMetre, v.y * kUnitsPerMetre};
+}
+
+bool Physics::Body::setLinearVelocity(double vx, double vy) {
+  auto* rec = static_cast<Impl::Rec*>(rec_);
+  if (!finite(vx) || !finite(vy) || std::abs(vx) > kMaxPosition || std::abs(vy) > kMaxPosition) {
+    physics_->log_.print("physics: velocity of " + rec->obj->name() +
+                         " refused (not a finite number)");
+    return false;
+  }
+  rec->body->SetLinearVelocity(toMetres(vx, vy));
+  return true;
+}
+
 std::optional<Point> Physics::linearVelocity(const DisplayObject& obj) const {
   const Impl::Rec* rec = impl_->find(obj);
   if (!rec) return std::nullopt;
@@ -379,14 +471,8 @@ std::optional<Point> Physics::linearVelocity(const DisplayObject& obj) const {
 }
 
 bool Physics::setLinearVelocity(const DisplayObject& obj, double vx, double vy) {
-  Impl::Rec* rec = impl_->find(obj);
-  if (!rec) return false;
-  if (!finite(vx) || !finite(vy) || std::abs(vx) > kMaxPosition || std::abs(vy) > kMaxPosition) {
-    log_.print("physics: velocity of " + obj.name() + " refused (not a finite number)");
-    return false;
-  }
-  rec->body->SetLinearVelocity(toMetres(vx, vy));
-  return true;
+  Body b = body(obj);
+  return b && b.setLinearVelocity(vx, vy);
 }
 
 std::optional<double> Physics::angularVelocity(const DisplayObject& obj) const {
@@ -486,9 +572,13 @@ void Physics::step(double dtSeconds) {
 
 void Physics::dispatchCollisions() {
   if (queue_.empty()) return;
-  std::vector<CollisionEvent> events;
+  // The queue and the list handed out trade places: both keep their room for the next frames.
+  std::vector<CollisionEvent> events = std::move(handedOut_);
+  events.clear();
   events.swap(queue_);
   for (auto& ev : events) listeners_.dispatchAll(ev);
+  events.clear();
+  handedOut_ = std::move(events);
 }
 
 ListenerId Physics::addCollisionListener(std::function<bool(CollisionEvent&)> fn) {

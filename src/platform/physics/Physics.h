@@ -109,6 +109,25 @@ class Physics {
   void removeBody(const DisplayObject& obj);
   std::size_t bodyCount() const;
 
+  // An object's body found once, for a run of reads and writes of it (the frame loop's motion
+  // step): no lookup per call. Valid until a body is added or removed or a step runs; empty
+  // (false) for an object without a body.
+  class Body {
+   public:
+    explicit operator bool() const { return rec_ != nullptr; }
+    bool isAwake() const;
+    // Content units per second.
+    Point linearVelocity() const;
+    // As Physics::setLinearVelocity.
+    bool setLinearVelocity(double vx, double vy);
+
+   private:
+    friend class Physics;
+    Physics* physics_ = nullptr;
+    void* rec_ = nullptr;
+  };
+  Body body(const DisplayObject& obj);
+
   // Content units per second; nullopt without a body.
   std::optional<Point> linearVelocity(const DisplayObject& obj) const;
   bool setLinearVelocity(const DisplayObject& obj, double vx, double vy);
@@ -140,6 +159,7 @@ class Physics {
   GroupPtr debugLayer_;
   bool inStep_ = false;
   std::vector<CollisionEvent> queue_;
+  std::vector<CollisionEvent> handedOut_;  // the last events handed out, emptied
   ListenerList<CollisionEvent> listeners_;
 };
 

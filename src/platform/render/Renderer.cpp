@@ -67,6 +67,23 @@ void boxBlur(SDL_Surface* s, int radius) {
   SDL_UnlockSurface(s);
 }
 
+// Black on what the scale mode leaves of the window beside, above and below the content.
+void fillBars(SDL_Renderer* r, const Viewport& vp) {
+  const Bounds area = vp.windowRect();
+  const float w = static_cast<float>(vp.windowWidth), h = static_cast<float>(vp.windowHeight);
+  const float x0 = static_cast<float>(area.xMin), x1 = static_cast<float>(area.xMax);
+  const float y0 = static_cast<float>(area.yMin), y1 = static_cast<float>(area.yMax);
+  SDL_FRect bars[4];
+  int n = 0;
+  if (x0 > 0) bars[n++] = SDL_FRect{0, 0, x0, h};
+  if (x1 < w) bars[n++] = SDL_FRect{x1, 0, w - x1, h};
+  if (y0 > 0) bars[n++] = SDL_FRect{x0, 0, x1 - x0, y0};
+  if (y1 < h) bars[n++] = SDL_FRect{x0, y1, x1 - x0, h - y1};
+  if (n == 0) return;
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderFillRectsF(r, bars, n);
+}
+
 }  // namespace
 
 bool Renderer::TextKey::operator<(const TextKey& o) const {
@@ -123,14 +140,12 @@ void Renderer::draw(Stage& stage, const Viewport& vp) {
   clips_.clear();
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_RenderClear(r_);
-  const Bounds area = vp.windowRect();
+  // One paint of the window: the background colour everywhere, then black on the bars only.
   const Color bg = stage.backgroundColor();
   SDL_SetRenderDrawColor(r_, toByte(bg.r), toByte(bg.g), toByte(bg.b), 255);
-  SDL_FRect full{static_cast<float>(area.xMin), static_cast<float>(area.yMin),
-                 static_cast<float>(area.width()), static_cast<float>(area.height())};
-  SDL_RenderFillRectF(r_, &full);
+  SDL_RenderClear(r_);
+  const Bounds area = vp.windowRect();
+  fillBars(r_, vp);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
 
   pushClip(area);

@@ -29,16 +29,17 @@ XmlDocumentPtr loadXmlDocument(const std::string& path, Log& log, std::size_t ma
   // Only regular files of bounded size: a folder "opens" on Linux and reports an absurd size,
   // a device such as /dev/zero never ends.
   std::string why;
-  std::optional<std::string> bytes = readRegularFile(path, maxBytes, why);
+  std::optional<FileBytes> bytes = readRegularFileBytes(path, maxBytes, why);
   if (!bytes) {
     const bool tooLarge = why.starts_with("larger than");
     log.print("XML error: cannot read " + path + (tooLarge ? " (" + why + ")" : ""));
     return nullptr;
   }
   auto doc = std::make_shared<XmlDocument>();
-  doc->buffer = std::move(*bytes);
+  doc->buffer = std::move(bytes->data);
+  doc->bufferSize = bytes->size;
   // Parsed in place: the document's texts stay in the buffer it keeps.
-  pugi::xml_parse_result r = doc->doc.load_buffer_inplace(doc->buffer.data(), doc->buffer.size());
+  pugi::xml_parse_result r = doc->doc.load_buffer_inplace(doc->buffer.get(), doc->bufferSize);
   return finish(std::move(doc), r, log, path);
 }
 

@@ -17,8 +17,10 @@ class Log;
 inline constexpr std::size_t kMaxXmlFileBytes = std::size_t{256} << 20;
 
 struct XmlDocument {
-  // The file's bytes, which a document loaded from a file is parsed in (its texts point here).
-  std::string buffer;
+  // The file's bytes, which a document loaded from a file is parsed in (its texts point here);
+  // none for a document parsed from text, which pugixml copies.
+  std::unique_ptr<char[]> buffer;
+  std::size_t bufferSize = 0;
   pugi::xml_document doc;
   // The root element (never null in a document that loaded).
   pugi::xml_node root() const { return doc.document_element(); }

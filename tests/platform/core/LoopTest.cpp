@@ -35,6 +35,29 @@ TEST(Loop, StagesRunInFrameOrder) {
                                              "physics", "collisions", "draw"}));
 }
 
+// A hook that adds hooks while it runs (many, so the storage grows under it) stays intact, and
+// the hooks it added to its own stage run in the same pass, after it.
+TEST(Loop, HooksAddedByARunningHookKeepItIntact) {
+  auto loop = Loop::makeVirtual();
+  std::vector<std::string> order;
+  const std::string name = "first, with a name too long for the small-string buffer";
+  bool added = false;
+  loop->addHook(Loop::Stage::Physics, [&, name] {
+    order.push_back(name);
+    if (added) return;
+    added = true;
+    for (int i = 0; i < 100; ++i)
+      loop->addHook(Loop::Stage::Physics, [&order, i] {
+        if (i == 99) order.push_back("last added");
+      });
+    order.push_back(name + " again");  // its own captures are still there
+  });
+  loop->step();
+  EXPECT_EQ(order, (std::vector<std::string>{name, name + " again", "last added"}));
+  loop->step();
+  EXPECT_EQ(order.size(), 5u);
+}
+
 TEST(Loop, CallPostedDuringFrameRunsNextFrame) {
   auto loop = Loop::makeVirtual();
   int ran = 0;

@@ -81,6 +81,34 @@ TEST(TextTest, MeasuredWhenFirstAskedNotWhenMade) {
   EXPECT_LT(t->height(), 40);
 }
 
+// A font chosen "installed or the system font" is decided when first needed, and answers as
+// the installed list does: an installed name stands, any other becomes the system font's.
+TEST(TextTest, AFontChoiceIsDecidedWhenFirstNeeded) {
+  VirtualClock clock;
+  Log log;
+  Stage stage(clock, log);
+  auto missing = stage.newText("Trending Games", FontChoice::installedOr("SFUIText-Light"), 36);
+  auto installed = stage.newText("By me", FontChoice::installedOr("DejaVu Sans"), 24);
+  auto plain = stage.newText("Cancel", "SFUIText-Semibold", 40);
+  missing->setText("Trending");
+  EXPECT_FALSE(stage.fonts().listed());  // made and changed without the list
+  EXPECT_EQ(missing->font(), stage.fonts().systemFont());
+  EXPECT_TRUE(stage.fonts().listed());
+  EXPECT_EQ(installed->font(), "DejaVu Sans");
+  EXPECT_EQ(plain->font(), "SFUIText-Semibold");  // a plain name stands as given
+  // Measured with the file the decided name gives, as the plain system font is.
+  auto system = stage.newText("Trending", stage.fonts().systemFont(), 36);
+  EXPECT_EQ(missing->fontFile(), system->fontFile());
+  EXPECT_EQ(missing->width(), system->width());
+  // Measuring decides it too, and a font set later replaces the choice.
+  auto measured = stage.newText("x", FontChoice::installedOr("No Such Font"), 20);
+  EXPECT_GT(measured->width(), 0);
+  EXPECT_EQ(measured->font(), stage.fonts().systemFont());
+  auto reset = stage.newText("x", FontChoice::installedOr("No Such Font"), 20);
+  reset->setFont("No Such Font");
+  EXPECT_EQ(reset->font(), "No Such Font");
+}
+
 TEST(TextTest, MeasuredWithTheFontAndWrapped) {
   VirtualClock clock;
   Log log;

@@ -197,6 +197,50 @@ TEST_F(Hierarchy, ObjectsOutliveTheStageSafely) {
   EXPECT_EQ(sprite->parent(), nullptr);  // the root group went with the stage
 }
 
+// The motion fields are kept typed, yet by name every field reads back what was set, of any
+// kind, and erasing or setting another kind over a slot leaves nothing of the old value.
+TEST_F(Hierarchy, FieldsByNameKeepEveryKindOverTheTypedSlots) {
+  auto r = stage.newRect(10, 10);
+  const Value values[] = {Value(2.5), Value(true), Value(std::string("fast")), Value{}};
+  for (const char* key : {"xSpeed", "directionUpdated", "hasBody", "returnTo", "isFocus"})
+    for (const Value& v : values) {
+      r->setField(key, v);
+      EXPECT_EQ(r->field(key), v) << key;
+      bool seen = false;
+      r->forEachField([&](std::string_view k, const Value& held) {
+        if (k != key) return;
+        seen = true;
+        EXPECT_EQ(held, v) << key;
+      });
+      EXPECT_TRUE(seen) << key;  // set to no value, it is still listed
+      r->eraseField(key);
+      EXPECT_TRUE(isNil(r->field(key))) << key;
+    }
+  int listed = 0;
+  r->forEachField([&](std::string_view, const Value&) { ++listed; });
+  EXPECT_EQ(listed, 0);
+
+  // The typed view: a number or boolean as such; another kind holds neither.
+  r->setField("xSpeed", std::string("fast"));
+  EXPECT_EQ(r->motion().kind(MotionField::xSpeed), MotionFields::Kind::Other);
+  EXPECT_EQ(r->motionNumber(MotionField::xSpeed, -1), -1);
+  r->setMotionNumber(MotionField::xSpeed, 4);
+  EXPECT_EQ(r->field("xSpeed"), Value(4.0));
+  r->setField("ySpeedUpdated", true);
+  EXPECT_TRUE(r->motionFlag(MotionField::ySpeedUpdated));
+  r->setField("rotationUpdated", 1.0);
+  EXPECT_FALSE(r->motionFlag(MotionField::rotationUpdated));  // a number is no flag
+
+  // Listed in the order of the names, slots and other fields together.
+  r->setField("zeta", 1.0);
+  r->setField("alpha", std::string("a"));
+  r->setField("yDirection", std::string("up"));
+  std::vector<std::string> names;
+  r->forEachField([&](std::string_view k, const Value&) { names.emplace_back(k); });
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha", "rotationUpdated", "xSpeed", "yDirection",
+                                             "ySpeedUpdated", "zeta"}));
+}
+
 TEST_F(Hierarchy, FieldsAndDump) {
   auto g = stage.newGroup();
   g->setName("layer");
@@ -211,6 +255,7 @@ TEST_F(Hierarchy, FieldsAndDump) {
   EXPECT_EQ(j["children"][0]["name"], "layer");
   EXPECT_EQ(j["children"][0]["children"][0]["kind"], "rect");
   EXPECT_EQ(j["children"][0]["children"][0]["fields"]["xSpeed"], 2.0);
+  EXPECT_EQ(j["children"][0]["children"][0]["fields"]["hasBody"], false);
 }
 
 TEST_F(Hierarchy, ResizeListenersOnRotateAndSetContentSize) {

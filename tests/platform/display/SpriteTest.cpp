@@ -170,6 +170,37 @@ TEST_F(SpriteTest, RemovedSpriteStopsAndListenersMayRemoveIt) {
   EXPECT_EQ(s->frame(), 2);
 }
 
+// A frame looks only at the sprites that play, deep in the tree or not; one that stopped,
+// ended or was removed leaves that list, and one outside the tree waits until it is back.
+TEST_F(SpriteTest, OnlyPlayingSpritesInTheTreeAdvance) {
+  auto deep = stage.newGroup(stage.newGroup());
+  auto walker = stage.newSprite(sheet(4), {seq("walk", 1, 4, 400, 0)}, deep);
+  auto once = stage.newSprite(sheet(2), {seq("once", 1, 2, 100, 1)});
+  auto paused = stage.newSprite(sheet(4), {seq("p", 1, 4, 400, 0)});
+  auto gone = stage.newSprite(sheet(4), {seq("g", 1, 4, 400, 0)});
+  auto away = Group::create();  // a group that is not on the stage
+  auto outside = stage.newSprite(sheet(4), {seq("o", 1, 4, 400, 0)}, away);
+  for (int i = 0; i < 20; ++i) stage.newSprite(sheet(4), {seq("idle", 1, 4, 400, 0)}, deep);
+  for (const auto& s : {walker, once, paused, gone, outside}) s->play();
+  EXPECT_EQ(stage.animatingSprites(), 5u);
+  paused->pause();
+  gone->removeSelf();
+  advanceTo(250);
+  EXPECT_EQ(walker->frame(), 3);
+  EXPECT_EQ(once->frame(), 2);
+  EXPECT_FALSE(once->isPlaying());
+  EXPECT_EQ(outside->frame(), 1);           // not in the tree: it waits
+  EXPECT_EQ(stage.animatingSprites(), 2u);  // walker and the one outside
+  stage.root()->insert(away);
+  advanceTo(260);
+  EXPECT_EQ(outside->frame(), 3);  // caught up with the frames that fell due
+  paused->play();
+  EXPECT_EQ(stage.animatingSprites(), 3u);
+  advanceTo(400);
+  EXPECT_EQ(paused->frame(), 2);
+  EXPECT_EQ(walker->frame(), 1);  // looped
+}
+
 TEST_F(SpriteTest, NullSheetOrNoSequencesGivesNull) {
   EXPECT_EQ(stage.newSprite(nullptr, {seq("a", 1, 1, 10, 1)}), nullptr);
   EXPECT_EQ(stage.newSprite(sheet(2), {}), nullptr);

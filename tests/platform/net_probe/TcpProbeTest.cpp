@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <vector>
@@ -65,6 +66,70 @@ TEST(TcpProbe, ASlowNameLookupIsCutAtTheLimit) {
   EXPECT_TRUE(tcpProbe("127.0.0.1", listener.port(), 2000, quick));
   EXPECT_TRUE(tcpProbe("::ffff:127.0.0.1", listener.port(), 2000, quick));
   EXPECT_EQ(used, 1);
+}
+
+// A lookup started ahead serves the first probe of its host and port, once; other probes, a
+// probe after its age limit and numeric hosts look up (or convert) on their own.
+TEST(TcpProbe, ALookupStartedAheadServesTheFirstProbeOnce) {
+  LoopbackSocket listener(true);
+  auto aheadCalls = std::make_shared<std::atomic<int>>(0);
+  NameResolver counted = [aheadCalls](const char* host, const char* service, const addrinfo* hints,
+                                      addrinfo** out) {
+    ++*aheadCalls;
+    return ::getaddrinfo(host, service, hints, out);
+  };
+  int ownCalls = 0;
+  NameResolver own = [&ownCalls](const char* host, const char* service, const addrinfo* hints,
+                                 addrinfo** out) {
+    ++ownCalls;
+    return ::getaddrinfo(host, service, hints, out);
+  };
+  auto ahead = NameLookupAhead::start("localhost", listener.port(), 60000, counted);
+  EXPECT_TRUE(tcpProbe("localhost", listener.port(), 2000, own, ahead.get()));
+  EXPECT_EQ(*aheadCalls, 1);
+  EXPECT_EQ(ownCalls, 0);
+  EXPECT_TRUE(tcpProbe("localhost", listener.port(), 2000, own, ahead.get()));
+  EXPECT_EQ(ownCalls, 1);  // taken once: the second probe looks up itself
+
+  LoopbackSocket other(true);
+  auto elsewhere = NameLookupAhead::start("localhost", other.port(), 60000, counted);
+  EXPECT_TRUE(tcpProbe("localhost", listener.port(), 2000, own, elsewhere.get()));
+  EXPECT_EQ(ownCalls, 2);  // another port's lookup is not this probe's
+  EXPECT_TRUE(tcpProbe("localhost", other.port(), 2000, own, elsewhere.get()));
+  EXPECT_EQ(ownCalls, 2);
+
+  EXPECT_EQ(*aheadCalls, 2);
+
+  auto stale = NameLookupAhead::start("localhost", listener.port(), 0, nullptr);
+  EXPECT_TRUE(tcpProbe("localhost", listener.port(), 2000, own, stale.get()));
+  EXPECT_EQ(ownCalls, 3);  // too old to be used
+
+  auto numeric = NameLookupAhead::start("127.0.0.1", listener.port(), 60000, counted);
+  EXPECT_TRUE(tcpProbe("127.0.0.1", listener.port(), 2000, own, numeric.get()));
+  EXPECT_EQ(ownCalls, 3);
+  EXPECT_EQ(*aheadCalls, 2);  // a numeric host needs no lookup and started none
+}
+
+// A lookup started ahead that fails, or is not done within the probe's limit, fails the probe
+// as its own lookup would.
+TEST(TcpProbe, ALookupAheadThatFailsOrLagsFailsTheProbe) {
+  LoopbackSocket listener(true);
+  NameResolver unknown = [](const char*, const char*, const addrinfo*, addrinfo**) {
+    return EAI_NONAME;
+  };
+  auto failed = NameLookupAhead::start("localhost", listener.port(), 60000, unknown);
+  EXPECT_FALSE(tcpProbe("localhost", listener.port(), 2000, nullptr, failed.get()));
+
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  NameResolver held = [released](const char* host, const char* service, const addrinfo* hints,
+                                 addrinfo** out) {
+    released.wait();
+    return ::getaddrinfo(host, service, hints, out);
+  };
+  auto lagging = NameLookupAhead::start("localhost", listener.port(), 60000, held);
+  EXPECT_FALSE(tcpProbe("localhost", listener.port(), 50, nullptr, lagging.get()));
+  release->set_value();
 }
 
 TEST(TcpProbe, AnUnknownHostFails) {

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -83,6 +86,45 @@ TEST_F(PhysicsTest, AMultiPieceBodyGivesOneBeganAndOneEnded) {
   run(1);
   EXPECT_EQ(events.back(), "ended:ground+l");
   EXPECT_EQ(events.size(), 2u);
+}
+
+// Many pairs come into contact and leave it again, frame after frame (two-piece bodies,
+// so pairs touch by more than one fixture): every pair's events still alternate, "began"
+// first, and a pair that stopped touching may begin again.
+TEST_F(PhysicsTest, ManyPairsBeginAndEndInTurn) {
+  auto ground = rect("ground", 400, 600, 800, 20);
+  physics.addBody(ground, def(BodyType::Static, BodyShape::box(800, 20)), "ground");
+  const BodyShape two = BodyShape::polygonList(
+      {{{-10, -10}, {0, -10}, {0, 10}, {-10, 10}}, {{0, -10}, {10, -10}, {10, 10}, {0, 10}}});
+  std::vector<RectPtr> boxes;
+  for (int i = 0; i < 120; ++i) {
+    auto b = rect("b" + std::to_string(i), 100 + (i % 20) * 30 + (i / 20 % 2) * 12,
+                  500 - (i / 20) * 30, 20, 20);
+    ASSERT_TRUE(physics.addBody(b, def(BodyType::Dynamic, two), b->name()));
+    boxes.push_back(b);
+  }
+  run(120);
+  // Shaken: every other box is thrown up and falls back onto the others.
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = round % 2; i < boxes.size(); i += 2)
+      physics.setLinearVelocity(*boxes[i], (i % 3) * 40.0 - 40, -300);
+    run(90);
+  }
+  std::map<std::string, std::vector<std::string>> byPair;
+  for (const std::string& e : events) {
+    const auto colon = e.find(':');
+    std::string a = e.substr(colon + 1, e.find('+') - colon - 1), b = e.substr(e.find('+') + 1);
+    if (b < a) std::swap(a, b);
+    byPair[a + "+" + b].push_back(e.substr(0, colon));
+  }
+  std::size_t again = 0;
+  for (const auto& [pair, phases] : byPair) {
+    for (std::size_t i = 0; i < phases.size(); ++i)
+      ASSERT_EQ(phases[i], i % 2 == 0 ? "began" : "ended") << pair << " at " << i;
+    again += phases.size() >= 3;
+  }
+  EXPECT_GT(byPair.size(), 200u);
+  EXPECT_GT(again, 20u);
 }
 
 TEST_F(PhysicsTest, ASensorReportsOverlapsWithoutStoppingAnything) {
