@@ -16,7 +16,7 @@
 #include "app/Assembly.h"
 #include "app/GameSteps.h"
 #include "platform/physics/Physics.h"
-#include "runtime/GameRuntime.h"
+#include "runtime/play/GameRuntime.h"
 #include "support/ScratchDir.h"
 #include "support/TestApp.h"
 

@@ -17,8 +17,8 @@
 #include "platform/core/Log.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
-#include "runtime/ZoProject.h"
-#include "runtime/ZoProjectParser.h"
+#include "runtime/model/ZoProject.h"
+#include "runtime/model/ZoProjectParser.h"
 
 // Every allocation of the process is counted, so that a benchmark can report its own.
 namespace {

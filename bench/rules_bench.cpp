@@ -15,10 +15,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/ValueText.h"
 #include "platform/display/Shapes.h"
-#include "runtime/ModelAccess.h"
-#include "runtime/RuleEngine.h"
-#include "runtime/ZoProject.h"
-#include "runtime/ZoProjectParser.h"
+#include "runtime/model/ModelAccess.h"
+#include "runtime/model/ZoProject.h"
+#include "runtime/model/ZoProjectParser.h"
+#include "runtime/play/RuleEngine.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/xml/XmlDocument.h"
-#include "runtime/ZoProject.h"
-#include "runtime/ZoProjectParser.h"
+#include "runtime/model/ZoProject.h"
+#include "runtime/model/ZoProjectParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vs::Log log;

@@ -26,7 +26,8 @@ LAYERS = [
     ("services", ["services"]),
     ("shell", ["shell"]),
     ("screens", ["screens"]),
-    ("runtime", ["runtime"]),
+    ("runtime model", ["runtime/model"]),
+    ("runtime play", ["runtime/play"]),
     ("browsers", ["browsers"]),
     # The program's composition: builds the app from its parts, the headless driver, main.
     ("composition", ["app", "."]),

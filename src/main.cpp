@@ -17,7 +17,7 @@
 #include "platform/files/ReadFile.h"
 #include "platform/input/sdl/DesktopInput.h"
 #include "platform/render/WindowRenderer.h"
-#include "runtime/DumpProject.h"
+#include "runtime/model/DumpProject.h"
 #include "shell/App.h"
 
 namespace {

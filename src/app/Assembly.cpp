@@ -2,7 +2,7 @@
 
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
-#include "runtime/ScreenSimulatorGame.h"
+#include "runtime/play/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
 #include "services/Dropbox.h"

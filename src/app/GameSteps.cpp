@@ -4,10 +4,10 @@
 
 #include "platform/display/Sprite.h"
 #include "platform/display/Text.h"
-#include "runtime/GameManager.h"
-#include "runtime/ModelAccess.h"
-#include "runtime/ScreenSimulatorGame.h"
-#include "runtime/ZoProject.h"
+#include "runtime/model/ModelAccess.h"
+#include "runtime/model/ZoProject.h"
+#include "runtime/play/GameManager.h"
+#include "runtime/play/ScreenSimulatorGame.h"
 #include "shell/App.h"
 
 namespace vs {

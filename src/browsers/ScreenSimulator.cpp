@@ -10,7 +10,7 @@
 #include "browsers/ScreenGames.h"
 #include "platform/files/ReadFile.h"
 #include "platform/xml/XmlNode.h"
-#include "runtime/GameData.h"
+#include "runtime/model/GameData.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"
 #include "shell/Cloud.h"

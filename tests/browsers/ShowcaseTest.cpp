@@ -13,7 +13,7 @@
 #include "browsers/ScreenGames.h"
 #include "browsers/ScreenSimulator.h"
 #include "platform/render/HeadlessRenderer.h"
-#include "runtime/ScreenSimulatorGame.h"
+#include "runtime/play/ScreenSimulatorGame.h"
 #include "screens/ScreenHowTo.h"
 #include "screens/ScreenUser.h"
 #include "shell/App.h"

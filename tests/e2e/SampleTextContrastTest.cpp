@@ -21,10 +21,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/ValueText.h"
 #include "platform/xml/XmlNode.h"
-#include "runtime/GameObject.h"
-#include "runtime/ModelAccess.h"
-#include "runtime/ZoProject.h"
-#include "runtime/ZoProjectParser.h"
+#include "runtime/model/ModelAccess.h"
+#include "runtime/model/ZoProject.h"
+#include "runtime/model/ZoProjectParser.h"
+#include "runtime/play/GameObject.h"
 #include "support/TestApp.h"
 
 namespace vs {
