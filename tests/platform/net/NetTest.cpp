@@ -305,7 +305,8 @@ TEST_F(NetTest, ListenersMayCancelAndStartTransfers) {
       net.download(server.url("/big.bin"), dest.file("game.xml"), second.listener());
     }
   });
-  ASSERT_TRUE(stepUntil(*loop, [&] { return second.ended(); }));
+  // The chained download may end before the stalled one's first bytes arrive on a busy machine.
+  ASSERT_TRUE(stepUntil(*loop, [&] { return second.ended() && phases.size() >= 2; }));
   EXPECT_TRUE(chained);
   EXPECT_FALSE(second.last().isError);
   EXPECT_EQ(phases, (std::vector<std::string>{"began", "progress"}));
