@@ -19,23 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
+#include "CountAllocations.h"
 #include "MedianReporter.h"
 #include "PileScene.h"
-
-// Every allocation of the process is counted, so that the frame can report its own.
-namespace {
-std::size_t gAllocations = 0;
-}  // namespace
-
-// GCC sees the free of a replaced operator new's memory as a mismatch; here it is the pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -57,12 +44,12 @@ void BM_HeadlessFrame(benchmark::State& state) {
     state.SkipWithError("the game did not load");
     return;
   }
-  const std::size_t before = gAllocations;
+  const std::size_t before = vs::bench::gAllocations;
   for (auto _ : state) a.loop->step();
   state.counters["bodies"] = n;
   // What the app's code allocates per frame (Box2D's own allocator is not counted).
-  state.counters["allocsPerFrame"] =
-      static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations());
+  state.counters["allocsPerFrame"] = static_cast<double>(vs::bench::gAllocations - before) /
+                                     static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_BareStep)
@@ -82,17 +69,7 @@ BENCHMARK(BM_HeadlessFrame)
 
 int main(int argc, char** argv) {
   // Later flags win: the command line may change these defaults.
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=9";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  std::string interleaving = "--benchmark_enable_random_interleaving=true";
-  args.push_back(repetitions.data());
-  args.push_back(aggregates.data());
-  args.push_back(interleaving.data());
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!vs::bench::initialize(argc, argv, 9)) return 1;
   vs::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 
+#include "BenchMain.h"
 #include "PileScene.h"
 
 namespace {
@@ -137,17 +138,7 @@ class CounterReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   // Later flags win: the command line may change these defaults.
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=3";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  std::string interleaving = "--benchmark_enable_random_interleaving=true";
-  args.push_back(repetitions.data());
-  args.push_back(aggregates.data());
-  args.push_back(interleaving.data());
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!vs::bench::initialize(argc, argv, 3)) return 1;
   CounterReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

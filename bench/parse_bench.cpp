@@ -14,26 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
+#include "CountAllocations.h"
 #include "platform/core/Log.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
 #include "runtime/model/ZoProject.h"
 #include "runtime/model/ZoProjectParser.h"
-
-// Every allocation of the process is counted, so that a benchmark can report its own.
-namespace {
-std::size_t gAllocations = 0;
-}  // namespace
-
-// GCC sees the free of a replaced operator new's memory as a mismatch; here it is the pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -174,9 +161,9 @@ void BM_Parse(benchmark::State& state) {
   std::shared_ptr<vs::ZoProjectData> previous;
   std::size_t allocations = 0;
   for (auto _ : state) {
-    const std::size_t before = gAllocations;
+    const std::size_t before = vs::bench::gAllocations;
     vs::parse(doc, project, quietLog(), &previous);
-    allocations = gAllocations - before;
+    allocations = vs::bench::gAllocations - before;
     benchmark::DoNotOptimize(project.get_screenList().size());
     state.PauseTiming();
     previous.reset();
@@ -244,17 +231,7 @@ int main(int argc, char** argv) {
   // Medians of ten runs unless the command line says otherwise (later flags win). The runs of
   // the benchmarks are interleaved in random order, so that a machine that slows down or
   // speeds up during the run weighs on reader and baseline alike.
-  std::vector<char*> args{argv[0]};
-  std::string repetitions = "--benchmark_repetitions=10";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  std::string interleaving = "--benchmark_enable_random_interleaving=true";
-  args.push_back(repetitions.data());
-  args.push_back(aggregates.data());
-  args.push_back(interleaving.data());
-  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!vs::bench::initialize(argc, argv, 10)) return 1;
   projectFile();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
